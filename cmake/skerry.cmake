@@ -1,0 +1,84 @@
+# Build helpers shared by every folder.
+
+# Where tests and stand-ins find the build's programs, libraries and sources.
+set(SK_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
+set(SK_LIB_DIR ${CMAKE_BINARY_DIR}/lib)
+add_compile_definitions(
+  SK_BIN_DIR="${SK_BIN_DIR}"
+  SK_LIB_DIR="${SK_LIB_DIR}"
+  SK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+
+# sk_dll(name SOURCES ... [LIBS ...])
+# A deliverable or stand-in that is a DLL on the PC: a shared library named
+# exactly <name>.so, no "lib" prefix.
+function(sk_dll name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
+  if(A_LIBS)
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+  endif()
+endfunction()
+
+# sk_program(name SOURCES ... [LIBS ...])
+function(sk_program name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  if(A_LIBS)
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+  endif()
+endfunction()
+
+# sk_test(name SOURCES ... [LIBS ...] [LABELS unit|peer|slow ...] [LOCKS ...]
+#         [DEPENDS target ...])
+# One GoogleTest program; each test case becomes a CTest test carrying the
+# labels and resource locks. LOCKS serialises tests that share a machine-wide
+# resource (rpcbind registrations, a fixed port). DEPENDS names programs the
+# test runs, so they are built first.
+function(sk_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS;LOCKS;DEPENDS" ${ARGN})
+  if(NOT A_LABELS)
+    set(A_LABELS unit)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  # Test programs stay out of bin/, which holds the suite's own programs.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  if(A_DEPENDS)
+    add_dependencies(${name} ${A_DEPENDS})
+  endif()
+  set(props LABELS "${A_LABELS}" TIMEOUT 300)
+  if(A_LOCKS)
+    list(APPEND props RESOURCE_LOCK "${A_LOCKS}")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ${props})
+endfunction()
+
+# sk_folder_tests([LIBS ...] [DEPENDS ...])
+# Every <name>_test.cpp of the calling folder becomes a test program of its
+# own: <name>_peer_test.cpp is labelled "peer" and holds the "rpcbind" lock
+# (it talks to a real or test server), <name>_slow_test.cpp is labelled
+# "slow", the rest "unit". Folders that need more say so with sk_test.
+function(sk_folder_tests)
+  cmake_parse_arguments(A "" "" "LIBS;DEPENDS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(src IN LISTS tests)
+    get_filename_component(base ${src} NAME_WE)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" prefix ${rel})
+    set(locks "")
+    if(base MATCHES "_peer_test$")
+      set(labels peer)
+      set(locks rpcbind)
+    elseif(base MATCHES "_slow_test$")
+      set(labels slow)
+    else()
+      set(labels unit)
+    endif()
+    sk_test(${prefix}_${base} SOURCES ${src} LIBS ${A_LIBS} LABELS ${labels}
+            LOCKS ${locks} DEPENDS ${A_DEPENDS})
+  endforeach()
+endfunction()

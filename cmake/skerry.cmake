@@ -82,3 +82,24 @@ function(sk_folder_tests)
             LOCKS ${locks} DEPENDS ${A_DEPENDS})
   endforeach()
 endfunction()
+
+# sk_glob_library(target SHARED|STATIC [LIBS ...] [TEST_LIBS ...])
+# A library made of every .cpp of the calling folder but its tests, so that
+# several people can add files to one folder without touching its build.
+# Its folder is its public include directory; its tests link it.
+function(sk_glob_library target kind)
+  cmake_parse_arguments(A "" "" "LIBS;TEST_LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
+  if(NOT sources)
+    # A folder whose first files are still being written builds as empty.
+    set(sources ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
+    file(WRITE ${sources} "// no sources yet\n")
+  endif()
+  add_library(${target} ${kind} ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  if(A_LIBS)
+    target_link_libraries(${target} PUBLIC ${A_LIBS})
+  endif()
+  sk_folder_tests(LIBS ${target} ${A_TEST_LIBS})
+endfunction()

@@ -1,0 +1,169 @@
+// The kernel's configuration items, taken from the stand-in machine's
+// settings, and its information block.
+#include <arpa/inet.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <sstream>
+
+#include "machine.h"
+#include "stack_internal.h"
+
+namespace stack::detail {
+namespace {
+
+std::vector<std::string> words(const std::string& text) {
+    std::string s = text;
+    for (char& ch : s)
+        if (ch == ',' || ch == ';') ch = ' ';
+    std::istringstream in(s);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+std::optional<uint16_t> number16(std::string_view name) {
+    auto v = machine::setting(name);
+    if (!v || v->empty()) return std::nullopt;
+    char* end = nullptr;
+    long n = std::strtol(v->c_str(), &end, 0);
+    if (end == v->c_str() || n < 0 || n > 0xFFFF) return std::nullopt;
+    return static_cast<uint16_t>(n);
+}
+
+Config load() {
+    Config c;
+    if (auto v = machine::setting("stack.loaded"))
+        c.loaded = !(*v == "no" || *v == "0" || *v == "false" || *v == "off");
+    c.vector = static_cast<int>(machine::setting_number("stack.vector", 0x61));
+    c.version = static_cast<uint16_t>(machine::setting_number("stack.version", 0x0400));
+    if (auto v = machine::setting("stack.address")) c.address = parse_dotted(*v);
+    if (!c.address) c.address = parse_dotted("127.0.0.1");
+    if (auto v = machine::setting("stack.netmask")) c.netmask = parse_dotted(*v);
+    if (!c.netmask) c.netmask = parse_dotted("255.0.0.0");
+    c.domain = machine::setting("stack.domain").value_or("");
+    c.hosts = machine::setting("stack.hosts").value_or("");
+    for (const std::string& w : words(machine::setting("stack.nameservers").value_or("")))
+        if (auto a = parse_dotted(w); a && c.nameservers.size() < 3) c.nameservers.push_back(*a);
+    for (const std::string& w : words(machine::setting("stack.search").value_or("")))
+        if (c.search.size() < 3) c.search.push_back(w.substr(0, 31));
+    c.dns_timeout = number16("stack.dns_timeout");
+    c.large_buffer_size = number16("stack.large_buffer_size");
+    c.buffer_size = number16("stack.buffer_size");
+    c.packet_buffers = number16("stack.packet_buffers");
+    c.packet_buffer_size = number16("stack.packet_buffer_size");
+    c.header_size = static_cast<uint8_t>(machine::setting_number("stack.header_size", 14));
+    c.trace = machine::setting("stack.trace").value_or("");
+    return c;
+}
+
+// Copies an item into the caller's room; the length word says how much came.
+void give(Regs& r, const void* data, size_t size) {
+    auto* length = static_cast<uint16_t*>(r.ptr_di);
+    if (!r.ptr_si || !length) return fail(r, kErrBadArgument);
+    size_t n = std::min<size_t>(size, *length);
+    std::memcpy(r.ptr_si, data, n);
+    *length = static_cast<uint16_t>(n);
+    ok(r, 0);
+}
+
+void give_text(Regs& r, const std::string& text) {
+    if (text.empty()) return fail(r, kErrBadArgument);
+    give(r, text.c_str(), text.size() + 1);
+}
+
+void give_word(Regs& r, std::optional<uint16_t> value, size_t item_size) {
+    if (!value) return fail(r, kErrBadArgument);
+    uint8_t item[16] = {};
+    item[0] = static_cast<uint8_t>(*value);
+    item[1] = static_cast<uint8_t>(*value >> 8);
+    give(r, item, std::min(item_size, sizeof item));
+}
+
+const auto g_started = std::chrono::steady_clock::now();
+
+}  // namespace
+
+std::optional<uint32_t> parse_dotted(const std::string& text) {
+    in_addr a{};
+    if (::inet_pton(AF_INET, text.c_str(), &a) != 1) return std::nullopt;
+    uint32_t out;
+    std::memcpy(&out, &a.s_addr, 4);
+    return out;
+}
+
+const Config& config() {
+    static std::mutex m;
+    static Config cached;
+    static std::string key;
+    std::lock_guard lock(m);
+    std::string file = (machine::root() / "machine.ini").string();
+    struct stat st {};
+    std::string k = file;
+    if (::stat(file.c_str(), &st) == 0)
+        k += ":" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) +
+             ":" + std::to_string(st.st_size) + ":" + std::to_string(st.st_ino);
+    if (k != key) {
+        cached = load();
+        key = k;
+    }
+    return cached;
+}
+
+void fn_get_config(Regs& r) {
+    const Config c = config();
+    const uint8_t tag = static_cast<uint8_t>(r.dx >> 8);
+    switch (tag) {
+        case 0x07: return give_text(r, c.domain);
+        case 0x08: return give_text(r, c.hosts);
+        case 0x09: {
+            if (c.nameservers.empty()) return fail(r, kErrBadArgument);
+            return give(r, c.nameservers.data(), c.nameservers.size() * 4);
+        }
+        case 0x31: {
+            if (c.search.empty()) return fail(r, kErrBadArgument);
+            char slots[96] = {};
+            for (size_t i = 0; i < c.search.size(); ++i)
+                std::memcpy(slots + 32 * i, c.search[i].data(), c.search[i].size());
+            return give(r, slots, sizeof slots);
+        }
+        case 0x40: return give_word(r, c.dns_timeout, 2);
+        case 0x82: return give(r, &*c.address, 4);
+        case 0x85: return give(r, &*c.netmask, 4);
+        case 0x3F: return give_word(r, c.large_buffer_size, 2);
+        case 0x18: return give_word(r, c.buffer_size, 10);
+        case 0x39: return give_word(r, c.packet_buffers, 2);
+        case 0x3A: return give_word(r, c.packet_buffer_size, 2);
+        default: return fail(r, kErrBadArgument);
+    }
+}
+
+void fn_get_info(Regs& r) {
+    if (!r.ptr_si) return fail(r, kErrBadArgument);
+    const Config c = config();
+    uint8_t info[kKernelInfoSize] = {};
+    int tcp = 0, udp = 0;
+    int all = descriptors_in_use(&tcp, &udp);
+    info[0] = kDescriptors;
+    info[1] = kDescriptors;
+    info[2] = kDescriptors;
+    info[4] = static_cast<uint8_t>(tcp);
+    info[5] = static_cast<uint8_t>(udp);
+    info[8] = static_cast<uint8_t>(all);
+    info[10] = static_cast<uint8_t>(all);
+    info[12] = c.header_size;
+    uint16_t buffer = c.buffer_size.value_or(1514);
+    info[14] = static_cast<uint8_t>(buffer);
+    info[15] = static_cast<uint8_t>(buffer >> 8);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_started).count();
+    uint32_t up = static_cast<uint32_t>(ms);
+    std::memcpy(info + 18, &up, 4);  // little-endian host
+    uint32_t broadcast = *c.address | ~*c.netmask;
+    std::memcpy(info + 22, &broadcast, 4);
+    std::memcpy(r.ptr_si, info, sizeof info);
+    ok(r, 0);
+}
+
+}  // namespace stack::detail

@@ -1,0 +1,322 @@
+#include "modules.h"
+
+#include "debug.h"
+#include "dll_exports.h"
+#include "last_error.h"
+#include "machine.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <link.h>
+#include <strings.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using DllEntry = BOOL (*)(HINSTANCE, DWORD, LPVOID);
+
+constexpr HMODULE kMainModule = 0x40;
+constexpr HMODULE kFirstDll = 0x44;
+constexpr HMODULE kStep = 4;
+constexpr HMODULE kLastDll = 0x0FFC;
+
+struct Module {
+    std::string stem;  // lower-case DLL name without extension: "mpr"
+    void* dl = nullptr;
+    const void* base = nullptr;
+    unsigned refs = 0;
+    const SkExport* exports = nullptr;
+    unsigned export_count = 0;
+};
+
+std::recursive_mutex g_mutex;
+std::vector<Module>& modules() {
+    static auto* m = new std::vector<Module>();
+    return *m;
+}
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string trim(std::string_view s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return {};
+    size_t e = s.find_last_not_of(" \t");
+    return std::string(s.substr(b, e - b + 1));
+}
+
+// "C:\WINDOWS\SYSTEM\MPR.DLL" -> "mpr"
+std::string stem_of(std::string_view name) {
+    size_t slash = name.find_last_of("\\/:");
+    if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+    size_t dot = name.find_last_of('.');
+    if (dot != std::string_view::npos) name = name.substr(0, dot);
+    return lower(trim(name));
+}
+
+// Whether `stem` is named in a comma-separated list of DLL names.
+bool listed(std::string_view list, std::string_view stem) {
+    size_t pos = 0;
+    while (pos <= list.size()) {
+        size_t comma = list.find(',', pos);
+        if (comma == std::string_view::npos) comma = list.size();
+        if (stem_of(list.substr(pos, comma - pos)) == stem) return true;
+        pos = comma + 1;
+    }
+    return false;
+}
+
+bool export_hidden(const std::string& stem, std::string_view name) {
+    auto list = machine::setting("modules.missing_exports");
+    if (!list) return false;
+    std::string_view l = *list;
+    size_t pos = 0;
+    while (pos <= l.size()) {
+        size_t comma = l.find(',', pos);
+        if (comma == std::string_view::npos) comma = l.size();
+        std::string item = trim(l.substr(pos, comma - pos));
+        size_t bang = item.find('!');
+        if (bang != std::string::npos && stem_of(item.substr(0, bang)) == stem &&
+            strcasecmp(trim(item.substr(bang + 1)).c_str(), std::string(name).c_str()) == 0)
+            return true;
+        pos = comma + 1;
+    }
+    return false;
+}
+
+std::vector<std::string> library_dirs() {
+    std::vector<std::string> dirs;
+    if (const char* env = std::getenv("SK_LIB_PATH"); env && *env) {
+        std::string_view s = env;
+        size_t pos = 0;
+        while (pos <= s.size()) {
+            size_t colon = s.find(':', pos);
+            if (colon == std::string_view::npos) colon = s.size();
+            if (colon > pos) dirs.emplace_back(s.substr(pos, colon - pos));
+            pos = colon + 1;
+        }
+    }
+    dirs.emplace_back(SK_LIB_DIR);
+    return dirs;
+}
+
+// The file <stem>.so in the library folders, its name matched without regard
+// to case; empty when there is none.
+std::string find_library(const std::string& stem) {
+    std::string want = stem + ".so";
+    for (const auto& dir : library_dirs()) {
+        DIR* d = ::opendir(dir.c_str());
+        if (!d) continue;
+        std::string found;
+        while (dirent* e = ::readdir(d)) {
+            if (strcasecmp(e->d_name, want.c_str()) == 0) {
+                found = dir + "/" + e->d_name;
+                break;
+            }
+        }
+        ::closedir(d);
+        if (!found.empty()) return found;
+    }
+    return {};
+}
+
+// The load address of the object behind a dlopen handle, in the same terms
+// as dladdr reports it for any address inside that object.
+const void* base_of(void* dl) {
+    link_map* lm = nullptr;
+    if (::dlinfo(dl, RTLD_DI_LINKMAP, &lm) != 0 || !lm) return nullptr;
+    Dl_info info{};
+    if (::dladdr(lm->l_ld, &info) == 0) return nullptr;
+    return info.dli_fbase;
+}
+
+Module* find(HMODULE h) {
+    auto& m = modules();
+    if (h < kFirstDll || h > kLastDll || (h - kFirstDll) % kStep != 0) return nullptr;
+    size_t i = (h - kFirstDll) / kStep;
+    if (i >= m.size() || !m[i].dl) return nullptr;
+    return &m[i];
+}
+
+HMODULE handle_of(size_t index) { return kFirstDll + static_cast<HMODULE>(index) * kStep; }
+
+// A symbol that the object itself defines; dlsym on a handle would also
+// search the object's dependencies, whose exports are not this module's.
+void* own_symbol(const Module& m, const char* name) {
+    void* sym = ::dlsym(m.dl, name);
+    if (!sym) return nullptr;
+    Dl_info info{};
+    if (::dladdr(sym, &info) == 0 || info.dli_fbase != m.base) return nullptr;
+    return sym;
+}
+
+FARPROC lookup(const Module& m, LPCSTR name) {
+    if (IS_INTRESOURCE(name)) {
+        auto ordinal = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
+        if (ordinal == 0) return nullptr;
+        for (unsigned i = 0; i < m.export_count; ++i)
+            if (m.exports[i].ordinal == ordinal) return m.exports[i].proc;
+        return nullptr;
+    }
+    for (unsigned i = 0; i < m.export_count; ++i)
+        if (strcasecmp(m.exports[i].name, name) == 0) return m.exports[i].proc;
+    return reinterpret_cast<FARPROC>(own_symbol(m, name));
+}
+
+BOOL call_entry(const Module& m, HMODULE h, DWORD reason, LPVOID reserved) {
+    auto entry = reinterpret_cast<DllEntry>(lookup(m, "DllMain"));
+    if (!entry) return TRUE;
+    return entry(h, reason, reserved);
+}
+
+// At exit every DLL still loaded gets its process detach, as Windows gives
+// it, before the DLLs' own static objects go (the handler is registered
+// after each load, so it runs before the destructors that load registered).
+void detach_all_at_exit() {
+    std::lock_guard lock(g_mutex);
+    auto& m = modules();
+    for (size_t i = m.size(); i-- > 0;) {
+        if (!m[i].dl || m[i].refs == 0) continue;
+        m[i].refs = 0;
+        call_entry(m[i], handle_of(i), DLL_PROCESS_DETACH, reinterpret_cast<LPVOID>(1));
+    }
+}
+
+}  // namespace
+
+HMODULE LoadLibraryA(LPCSTR name) {
+    if (!name || !*name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return ERROR_FILE_NOT_FOUND;
+    }
+    std::string stem = stem_of(name);
+    std::lock_guard lock(g_mutex);
+    auto& m = modules();
+    for (size_t i = 0; i < m.size(); ++i) {
+        if (m[i].dl && m[i].stem == stem) {
+            ++m[i].refs;
+            return handle_of(i);
+        }
+    }
+    if (auto missing = machine::setting("modules.missing"); missing && listed(*missing, stem)) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return ERROR_FILE_NOT_FOUND;
+    }
+    std::string path = find_library(stem);
+    if (path.empty()) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return ERROR_FILE_NOT_FOUND;
+    }
+    void* dl = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!dl) {
+        const char* why = ::dlerror();
+        std::string text = "LoadLibrary(" + std::string(name) + "): " + (why ? why : "cannot load") + "\n";
+        OutputDebugStringA(text.c_str());
+        SetLastError(ERROR_BAD_FORMAT);
+        return ERROR_BAD_FORMAT;
+    }
+    size_t index = m.size();
+    for (size_t i = 0; i < m.size(); ++i)
+        if (!m[i].dl) {
+            index = i;
+            break;
+        }
+    if (handle_of(index) > kLastDll) {
+        ::dlclose(dl);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    if (index == m.size()) m.emplace_back();
+    Module& mod = m[index];
+    mod.stem = stem;
+    mod.dl = dl;
+    mod.base = base_of(dl);
+    mod.refs = 1;
+    mod.exports = nullptr;
+    mod.export_count = 0;
+    auto* table = static_cast<const SkExport*>(own_symbol(mod, "sk_exports"));
+    auto* count = static_cast<const unsigned*>(own_symbol(mod, "sk_export_count"));
+    if (table && count) {
+        mod.exports = table;
+        mod.export_count = *count;
+    }
+    HMODULE h = handle_of(index);
+    if (!call_entry(mod, h, DLL_PROCESS_ATTACH, nullptr)) {
+        // Windows tells a DLL that refused its attach that it is detached
+        // again, then unloads it.
+        call_entry(m[index], h, DLL_PROCESS_DETACH, nullptr);
+        ::dlclose(m[index].dl);
+        m[index] = Module{};
+        SetLastError(ERROR_DLL_INIT_FAILED);
+        return 0;
+    }
+    std::atexit(detach_all_at_exit);
+    return h;
+}
+
+BOOL FreeLibrary(HMODULE h) {
+    std::lock_guard lock(g_mutex);
+    Module* mod = find(h);
+    if (!mod || mod->refs == 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (--mod->refs > 0) return TRUE;
+    call_entry(*mod, h, DLL_PROCESS_DETACH, nullptr);
+    size_t index = (h - kFirstDll) / kStep;
+    ::dlclose(modules()[index].dl);
+    modules()[index] = Module{};
+    return TRUE;
+}
+
+FARPROC GetProcAddress(HMODULE h, LPCSTR name) {
+    if (!name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::lock_guard lock(g_mutex);
+    Module* mod = find(h);
+    if (!mod) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (!IS_INTRESOURCE(name) && export_hidden(mod->stem, name)) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    FARPROC p = lookup(*mod, name);
+    if (!p) SetLastError(ERROR_PROC_NOT_FOUND);
+    return p;
+}
+
+HMODULE GetModuleHandleA(LPCSTR name) {
+    if (!name) return kMainModule;
+    std::string stem = stem_of(name);
+    std::lock_guard lock(g_mutex);
+    auto& m = modules();
+    for (size_t i = 0; i < m.size(); ++i)
+        if (m[i].dl && m[i].stem == stem) return handle_of(i);
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return 0;
+}
+
+const void* win::module_base(HMODULE h) {
+    if (h == kMainModule || h == 0) {
+        static const void* main_base = [] {
+            void* self = ::dlopen(nullptr, RTLD_NOW);
+            const void* b = self ? base_of(self) : nullptr;
+            return b;
+        }();
+        return main_base;
+    }
+    std::lock_guard lock(g_mutex);
+    Module* mod = find(h);
+    return mod ? mod->base : nullptr;
+}

@@ -157,16 +157,27 @@ void* own_symbol(const Module& m, const char* name) {
     return sym;
 }
 
+FARPROC lookup(const Module& m, LPCSTR name);
+
 FARPROC lookup(const Module& m, LPCSTR name) {
     if (IS_INTRESOURCE(name)) {
         auto ordinal = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
         if (ordinal == 0) return nullptr;
         for (unsigned i = 0; i < m.export_count; ++i)
-            if (m.exports[i].ordinal == ordinal) return m.exports[i].proc;
+            if (m.exports[i].ordinal == ordinal) return lookup(m, m.exports[i].name);
         return nullptr;
     }
-    for (unsigned i = 0; i < m.export_count; ++i)
-        if (strcasecmp(m.exports[i].name, name) == 0) return m.exports[i].proc;
+    for (unsigned i = 0; i < m.export_count; ++i) {
+        if (strcasecmp(m.exports[i].name, name) != 0) continue;
+        // A function address taken inside the DLL may have been bound to a
+        // same-named function of an object loaded before it; the DLL's own
+        // definition is the export.
+        Dl_info info{};
+        auto* p = reinterpret_cast<void*>(m.exports[i].proc);
+        if (::dladdr(p, &info) != 0 && info.dli_fbase == m.base) return m.exports[i].proc;
+        if (void* own = own_symbol(m, m.exports[i].name)) return reinterpret_cast<FARPROC>(own);
+        return m.exports[i].proc;
+    }
     return reinterpret_cast<FARPROC>(own_symbol(m, name));
 }
 

@@ -21,10 +21,24 @@ struct SkExport {
 
 #define SK_EXPORT(fn, ord) SkExport{#fn, static_cast<WORD>(ord), reinterpret_cast<FARPROC>(&fn)}
 
-#define SK_EXPORT_TABLE(...)                                                        \
-    extern "C" {                                                                    \
-    __attribute__((visibility("default"))) extern const SkExport sk_exports[];      \
-    __attribute__((visibility("default"))) extern const unsigned sk_export_count;   \
-    const SkExport sk_exports[] = {__VA_ARGS__};                                    \
-    const unsigned sk_export_count = sizeof(sk_exports) / sizeof(sk_exports[0]);    \
+namespace win {
+// Registers the table of the module that holds it (found from its address);
+// the registration objects of SK_EXPORT_TABLE call these while the DLL is
+// being loaded, before its DllMain runs. The table is no exported symbol, so
+// DLLs do not meet each other's tables by name.
+void register_exports(const SkExport* table, unsigned count);
+void unregister_exports(const SkExport* table);
+
+struct ExportRegistration {
+    ExportRegistration(const SkExport* t, unsigned n) : table(t) { register_exports(t, n); }
+    ~ExportRegistration() { unregister_exports(table); }
+    const SkExport* table;
+};
+}  // namespace win
+
+#define SK_EXPORT_TABLE(...)                                                                       \
+    namespace {                                                                                    \
+    const SkExport sk_export_table_[] = {__VA_ARGS__};                                             \
+    const win::ExportRegistration sk_export_registration_(                                         \
+        sk_export_table_, static_cast<unsigned>(sizeof(sk_export_table_) / sizeof(sk_export_table_[0]))); \
     }

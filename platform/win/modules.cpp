@@ -34,6 +34,17 @@ struct Module {
 };
 
 std::recursive_mutex g_mutex;
+
+struct ExportTable {
+    const void* base;
+    const SkExport* table;
+    unsigned count;
+};
+std::mutex g_tables_mutex;
+std::vector<ExportTable>& export_tables() {
+    static auto* t = new std::vector<ExportTable>();
+    return *t;
+}
 std::vector<Module>& modules() {
     static auto* m = new std::vector<Module>();
     return *m;
@@ -252,11 +263,13 @@ HMODULE LoadLibraryA(LPCSTR name) {
     mod.refs = 1;
     mod.exports = nullptr;
     mod.export_count = 0;
-    auto* table = static_cast<const SkExport*>(own_symbol(mod, "sk_exports"));
-    auto* count = static_cast<const unsigned*>(own_symbol(mod, "sk_export_count"));
-    if (table && count) {
-        mod.exports = table;
-        mod.export_count = *count;
+    {
+        std::lock_guard tables(g_tables_mutex);
+        for (const auto& t : export_tables())
+            if (t.base == mod.base) {
+                mod.exports = t.table;
+                mod.export_count = t.count;
+            }
     }
     HMODULE h = handle_of(index);
     if (!call_entry(mod, h, DLL_PROCESS_ATTACH, nullptr)) {
@@ -330,4 +343,21 @@ const void* win::module_base(HMODULE h) {
     std::lock_guard lock(g_mutex);
     Module* mod = find(h);
     return mod ? mod->base : nullptr;
+}
+
+void win::register_exports(const SkExport* table, unsigned count) {
+    Dl_info info{};
+    if (::dladdr(table, &info) == 0) return;
+    std::lock_guard lock(g_tables_mutex);
+    export_tables().push_back(ExportTable{info.dli_fbase, table, count});
+}
+
+void win::unregister_exports(const SkExport* table) {
+    std::lock_guard lock(g_tables_mutex);
+    auto& t = export_tables();
+    for (size_t i = 0; i < t.size(); ++i)
+        if (t[i].table == table) {
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
 }

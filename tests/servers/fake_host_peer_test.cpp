@@ -1,0 +1,422 @@
+// The fake NFS host against rpcinfo and plain libtirpc clients.
+#include <rpc/rpc.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "fake_host.h"
+#include "mount1.h"
+#include "nfs2.h"
+#include "pcnfsd.h"
+
+namespace testservers {
+namespace {
+
+bool_t xdr_nothing(XDR*, void*) { return TRUE; }
+
+std::string scramble(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) out += static_cast<char>((c ^ 0x5b) & 0x7f);
+  return out;
+}
+
+std::string rpcinfo(const std::vector<std::string>& args, int* status = nullptr) {
+  std::vector<std::string> argv = {"/usr/sbin/rpcinfo"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::string out;
+  int rc = run_program(argv, out);
+  if (status) *status = rc;
+  return out;
+}
+
+// Whether rpcinfo -p lists program/version/proto at port.
+bool listed(const std::string& table, int program, int version, const char* proto, unsigned port) {
+  std::istringstream in(table);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream w(line);
+    long p = 0, v = 0;
+    std::string pr;
+    unsigned po = 0;
+    if (w >> p >> v >> pr >> po && p == program && v == version && pr == proto && po == port)
+      return true;
+  }
+  return false;
+}
+
+bool listed_any(const std::string& table, int program, int version, const char* proto) {
+  std::istringstream in(table);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream w(line);
+    long p = 0, v = 0;
+    std::string pr;
+    if (w >> p >> v >> pr && p == program && v == version && pr == proto) return true;
+  }
+  return false;
+}
+
+class FakeHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = make_server_dir("fake-host-test");
+    ASSERT_FALSE(root_.empty());
+    std::filesystem::create_directories(root_ + "/home");
+    std::filesystem::create_directories(root_ + "/spool");
+    config_.users.push_back({"alice", "wonderland", 1001, 100, {100, 200, 300}, "/home/alice", 022});
+    config_.users.push_back({"bob", "builder", 1002, 101, {}, "", 077});
+    config_.exports.push_back({"/export/home", root_ + "/home", {"eng"}});
+    config_.exports.push_back({"/export/spool", root_ + "/spool", {}});
+    config_.spool_path = "/export/spool";
+    config_.spool_local_dir = root_ + "/spool";
+    config_.printers.push_back({"lp0", "lp", "printhost", "first floor", true, false});
+    config_.printers.push_back({"lp1", "lp1", "", "", false, true});
+    config_.jobs.push_back({"lp0", "41", "1024", "printing", "alice", "pc1", "a.prn", ""});
+    config_.jobs.push_back({"lp0", "42", "2048", "queued", "bob", "pc2", "b.prn", ""});
+  }
+  void TearDown() override {
+    host_.stop();
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  CLIENT* client(rpcprog_t program, rpcvers_t version, const char* netid) {
+    CLIENT* c = clnt_create("127.0.0.1", program, version, netid);
+    EXPECT_NE(c, nullptr) << clnt_spcreateerror("clnt_create");
+    return c;
+  }
+
+  std::string root_;
+  HostConfig config_;
+  FakeHost host_;
+  timeval timeout_{5, 0};
+};
+
+TEST_F(FakeHostTest, RegistersEveryProgramAndRemovesThemOnStop) {
+  ASSERT_TRUE(host_.start(config_)) << host_.error();
+  std::string table = rpcinfo({"-p", "127.0.0.1"});
+  struct Reg { const char* name; int program; int version; };
+  const Reg regs[] = {{"pcnfsd", 150001, 1}, {"pcnfsd", 150001, 2}, {"mount", 100005, 1},
+                      {"nfs", 100003, 2}, {"nlm", 100021, 3}};
+  for (const auto& r : regs)
+    for (const char* proto : {"udp", "tcp"}) {
+      unsigned port = host_.port(r.name, proto);
+      EXPECT_NE(port, 0u) << r.name << " " << proto;
+      EXPECT_TRUE(listed(table, r.program, r.version, proto, port))
+          << r.program << " " << r.version << " " << proto << " " << port << "\n" << table;
+    }
+  EXPECT_TRUE(host_.stop());
+  table = rpcinfo({"-p", "127.0.0.1"});
+  for (const auto& r : regs)
+    for (const char* proto : {"udp", "tcp"})
+      EXPECT_FALSE(listed_any(table, r.program, r.version, proto)) << r.program << "\n" << table;
+}
+
+TEST_F(FakeHostTest, RpcinfoReachesNullOfEveryVersionOnBothTransports) {
+  ASSERT_TRUE(host_.start(config_)) << host_.error();
+  const char* programs[][2] = {{"150001", "1"}, {"150001", "2"}, {"100005", "1"},
+                               {"100003", "2"}, {"100021", "3"}};
+  for (const auto& p : programs)
+    for (const char* flag : {"-u", "-t"}) {
+      int status = -1;
+      std::string out = rpcinfo({flag, "127.0.0.1", p[0], p[1]}, &status);
+      EXPECT_EQ(status, 0) << flag << " " << p[0] << " " << p[1] << ": " << out;
+      EXPECT_NE(out.find("ready and waiting"), std::string::npos) << out;
+    }
+  ASSERT_TRUE(host_.wait_for_calls("nlm", "NULL", 2));
+  auto nulls = host_.calls("pcnfsd", "NULL");
+  ASSERT_EQ(nulls.size(), 4u);
+  EXPECT_EQ(nulls[0].transport, "udp");
+  EXPECT_EQ(nulls[1].transport, "tcp");
+}
+
+TEST_F(FakeHostTest, Version2AuthAnswersTheUsersIdentity) {
+  ASSERT_TRUE(host_.start(config_)) << host_.error();
+  CLIENT* c = client(PCNFSDPROG, PCNFSDV2, "udp");
+  ASSERT_NE(c, nullptr);
+  struct Case { std::string user, password; arstat stat; };
+  const Case cases[] = {{"alice", "wonderland", AUTH_RES_OK},
+                        {"alice", "wrong", AUTH_RES_FAIL},
+                        {"nosuch", "x", AUTH_RES_FAIL}};
+  for (const auto& k : cases) {
+    std::string u = scramble(k.user), p = scramble(k.password);
+    std::string system = "pc1", comment = "Halcyra  Skerryvane 4.00  08/10/95 02:50";
+    v2_auth_args args{system.data(), u.data(), p.data(), comment.data()};
+    v2_auth_results res{};
+    ASSERT_EQ(clnt_call(c, PCNFSD2_AUTH, (xdrproc_t)xdr_v2_auth_args, (char*)&args,
+                        (xdrproc_t)xdr_v2_auth_results, (char*)&res, timeout_),
+              RPC_SUCCESS);
+    EXPECT_EQ(res.stat, k.stat) << k.user;
+    if (k.stat == AUTH_RES_OK) {
+      EXPECT_EQ(res.uid, 1001u);
+      EXPECT_EQ(res.gid, 100u);
+      ASSERT_EQ(res.gids.gids_len, 3u);
+      EXPECT_EQ(res.gids.gids_val[2], 300u);
+      EXPECT_STREQ(res.home, "/home/alice");
+      EXPECT_EQ(res.def_umask, 022);
+    }
+    xdr_free((xdrproc_t)xdr_v2_auth_results, (char*)&res);
+  }
+  clnt_destroy(c);
+  auto calls = host_.calls("pcnfsd", "AUTH");
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].version, 2);
+  EXPECT_EQ(calls[0].get("auth"), "none");
+  EXPECT_EQ(calls[0].get("system"), "pc1");
+  EXPECT_EQ(calls[0].get("user"), "alice");
+  EXPECT_EQ(calls[0].get("password"), "match");
+  EXPECT_EQ(calls[0].get("comment"), "Halcyra  Skerryvane 4.00  08/10/95 02:50");
+  EXPECT_EQ(calls[1].get("password"), "nomatch");
+  EXPECT_EQ(calls[2].get("status"), "2");
+  // The password never reaches the log.
+  for (const auto& call : host_.calls()) EXPECT_EQ(call.line.find("wonder"), std::string::npos);
+}
+
+TEST_F(FakeHostTest, Version1OnlyHostRefusesVersion2) {
+  config_.pcnfsd_v2 = false;
+  ASSERT_TRUE(host_.start(config_)) << host_.error();
+  std::string table = rpcinfo({"-p", "127.0.0.1"});
+  EXPECT_TRUE(listed_any(table, 150001, 1, "udp"));
+  EXPECT_FALSE(listed_any(table, 150001, 2, "udp"));
+  CLIENT* c = client(PCNFSDPROG, PCNFSDVERS, "udp");
+  ASSERT_NE(c, nullptr);
+  std::string u = scramble("bob"), p = scramble("builder");
+  auth_args args{u.data(), p.data()};
+  auth_results res{};
+  ASSERT_EQ(clnt_call(c, PCNFSD_AUTH, (xdrproc_t)xdr_auth_args, (char*)&args,
+                      (xdrproc_t)xdr_auth_results, (char*)&res, timeout_),
+            RPC_SUCCESS);
+  EXPECT_EQ(res.stat, AUTH_RES_OK);
+  EXPECT_EQ(res.uid, 1002u);
+  EXPECT_EQ(res.gid, 101u);
+  clnt_destroy(c);
+  // rpcbind hands out the address of any version; the call itself is refused.
+  c = client(PCNFSDPROG, PCNFSDV2, "udp");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(clnt_call(c, PCNFSD2_NULL, (xdrproc_t)xdr_nothing, nullptr, (xdrproc_t)xdr_nothing,
+                      nullptr, timeout_),
+            RPC_PROGVERSMISMATCH);
+  rpc_err err{};
+  clnt_geterr(c, &err);
+  EXPECT_EQ(err.re_vers.low, 1u);
+  EXPECT_EQ(err.re_vers.high, 1u);
+  clnt_destroy(c);
+}
+
+TEST_F(FakeHostTest, SilentVersion2LogsButNeverAnswers) {
+  config_.pcnfsd_v2_silent = true;
+  config_.tcp = false;
+  ASSERT_TRUE(host_.start(config_)) << host_.error();
+  EXPECT_EQ(host_.port("mount", "tcp"), 0u);
+  EXPECT_FALSE(listed_any(rpcinfo({"-p", "127.0.0.1"}), 100005, 1, "tcp"));
+  CLIENT* c = client(PCNFSDPROG, PCNFSDV2, "udp");
+  ASSERT_NE(c, nullptr);
+  timeval short_wait{1, 0};
+  EXPECT_EQ(clnt_call(c, PCNFSD2_NULL, (xdrproc_t)xdr_nothing, nullptr, (xdrproc_t)xdr_nothing,
+                      nullptr, short_wait),
+            RPC_TIMEDOUT);
+  clnt_destroy(c);
+  EXPECT_GE(host_.calls("pcnfsd", "NULL").size(), 1u);
+}
+
+TEST_F(FakeHostTest, MountHandsOutHandlesThatNfsAnswersFor) {
+  ASSERT_TRUE(host_.start(config_)) << host_.error();
+  for (const char* netid : {"udp", "tcp"}) {
+    CLIENT* m = client(MOUNTPROG, MOUNTVERS, netid);
+    ASSERT_NE(m, nullptr);
+    mnt1_dirpath path = const_cast<char*>("/export/home");
+    mnt1_fhstatus fhs{};
+    ASSERT_EQ(clnt_call(m, MOUNTPROC_MNT, (xdrproc_t)xdr_mnt1_dirpath, (char*)&path,
+                        (xdrproc_t)xdr_mnt1_fhstatus, (char*)&fhs, timeout_),
+              RPC_SUCCESS);
+    ASSERT_EQ(fhs.fhs_status, 0u);
+    mnt1_dirpath unknown = const_cast<char*>("/export/none");
+    mnt1_fhstatus missing{};
+    ASSERT_EQ(clnt_call(m, MOUNTPROC_MNT, (xdrproc_t)xdr_mnt1_dirpath, (char*)&unknown,
+                        (xdrproc_t)xdr_mnt1_fhstatus, (char*)&missing, timeout_),
+              RPC_SUCCESS);
+    EXPECT_EQ(missing.fhs_status, 2u);
+    mnt1_exports exports = nullptr;
+    ASSERT_EQ(clnt_call(m, MOUNTPROC_EXPORT, (xdrproc_t)xdr_nothing, nullptr,
+                        (xdrproc_t)xdr_mnt1_exports, (char*)&exports, timeout_),
+              RPC_SUCCESS);
+    ASSERT_NE(exports, nullptr);
+    EXPECT_STREQ(exports->ex_dir, "/export/home");
+    ASSERT_NE(exports->ex_groups, nullptr);
+    EXPECT_STREQ(exports->ex_groups->gr_name, "eng");
+    ASSERT_NE(exports->ex_next, nullptr);
+    EXPECT_STREQ(exports->ex_next->ex_dir, "/export/spool");
+    xdr_free((xdrproc_t)xdr_mnt1_exports, (char*)&exports);
+    clnt_destroy(m);
+
+    CLIENT* n = client(NFS_PROGRAM, NFS_VERSION, netid);
+    ASSERT_NE(n, nullptr);
+    nfs2_fh fh;
+    std::memcpy(fh.data, fhs.mnt1_fhstatus_u.fhs_fhandle, NFS_FHSIZE);
+    nfs2_attrstat attr{};
+    ASSERT_EQ(clnt_call(n, NFSPROC_GETATTR, (xdrproc_t)xdr_nfs2_fh, (char*)&fh,
+                        (xdrproc_t)xdr_nfs2_attrstat, (char*)&attr, timeout_),
+              RPC_SUCCESS);
+    struct stat st{};
+    ASSERT_EQ(stat((root_ + "/home").c_str(), &st), 0);
+    ASSERT_EQ(attr.status, NFS_OK);
+    EXPECT_EQ(attr.nfs2_attrstat_u.attributes.type, NFDIR);
+    EXPECT_EQ(attr.nfs2_attrstat_u.attributes.mode, st.st_mode);
+    EXPECT_EQ(attr.nfs2_attrstat_u.attributes.fileid, static_cast<u_int>(st.st_ino));
+    nfs2_statfsres fs{};
+    ASSERT_EQ(clnt_call(n, NFSPROC_STATFS, (xdrproc_t)xdr_nfs2_fh, (char*)&fh,
+                        (xdrproc_t)xdr_nfs2_statfsres, (char*)&fs, timeout_),
+              RPC_SUCCESS);
+    ASSERT_EQ(fs.status, NFS_OK);
+    EXPECT_EQ(fs.nfs2_statfsres_u.info.tsize, 8192u);
+    EXPECT_GT(fs.nfs2_statfsres_u.info.blocks, 0u);
+    fh.data[5] ^= 1;  // another run's cookie
+    ASSERT_EQ(clnt_call(n, NFSPROC_GETATTR, (xdrproc_t)xdr_nfs2_fh, (char*)&fh,
+                        (xdrproc_t)xdr_nfs2_attrstat, (char*)&attr, timeout_),
+              RPC_SUCCESS);
+    EXPECT_EQ(attr.status, NFSERR_STALE);
+    clnt_destroy(n);
+  }
+  auto mnts = host_.calls("mount", "MNT");
+  ASSERT_EQ(mnts.size(), 4u);
+  EXPECT_EQ(mnts[0].get("path"), "/export/home");
+  EXPECT_EQ(mnts[0].transport, "udp");
+  EXPECT_EQ(mnts[2].transport, "tcp");
+  EXPECT_EQ(mnts[1].get("status"), "2");
+}
+
+TEST_F(FakeHostTest, StatusKnobAndUnixCredentialAreHonoured) {
+  config_.statuses.push_back({"mount", 1, "MNT", 13});
+  ASSERT_TRUE(host_.start(config_)) << host_.error();
+  CLIENT* m = client(MOUNTPROG, MOUNTVERS, "udp");
+  ASSERT_NE(m, nullptr);
+  gid_t groups[] = {7, 8};
+  m->cl_auth = authunix_create(const_cast<char*>("pc1"), 0xFFFFFFFE, 0xFFFFFFFE, 2, groups);
+  mnt1_dirpath path = const_cast<char*>("/export/home");
+  mnt1_fhstatus fhs{};
+  ASSERT_EQ(clnt_call(m, MOUNTPROC_MNT, (xdrproc_t)xdr_mnt1_dirpath, (char*)&path,
+                      (xdrproc_t)xdr_mnt1_fhstatus, (char*)&fhs, timeout_),
+            RPC_SUCCESS);
+  EXPECT_EQ(fhs.fhs_status, 13u);
+  auth_destroy(m->cl_auth);
+  clnt_destroy(m);
+  auto mnts = host_.calls("mount", "MNT");
+  ASSERT_EQ(mnts.size(), 1u);
+  EXPECT_EQ(mnts[0].get("auth"), "unix");
+  EXPECT_EQ(mnts[0].get("cred_machine"), "pc1");
+  EXPECT_EQ(mnts[0].get("cred_uid"), "4294967294");
+  EXPECT_EQ(mnts[0].get("cred_gids"), "7,8");
+}
+
+TEST_F(FakeHostTest, PrintQueueProceduresWorkOnTheConfiguredQueues) {
+  {
+    std::ofstream(root_ + "/spool/job.prn") << "hello";
+    std::ofstream(root_ + "/spool/empty.prn");
+  }
+  ASSERT_TRUE(host_.start(config_)) << host_.error();
+  CLIENT* c = client(PCNFSDPROG, PCNFSDV2, "udp");
+  ASSERT_NE(c, nullptr);
+  char empty[] = "", pc[] = "pc1", lp0[] = "lp0", alice[] = "alice";
+
+  v2_pr_list_results list{};
+  ASSERT_EQ(clnt_call(c, PCNFSD2_PR_LIST, (xdrproc_t)xdr_nothing, nullptr,
+                      (xdrproc_t)xdr_v2_pr_list_results, (char*)&list, timeout_),
+            RPC_SUCCESS);
+  ASSERT_NE(list.printers, nullptr);
+  EXPECT_STREQ(list.printers->pn, "lp0");
+  EXPECT_STREQ(list.printers->remhost, "printhost");
+  ASSERT_NE(list.printers->pr_next, nullptr);
+  EXPECT_EQ(list.printers->pr_next->pr_next, nullptr);
+  xdr_free((xdrproc_t)xdr_v2_pr_list_results, (char*)&list);
+
+  v2_pr_init_args init{pc, lp0, empty};
+  v2_pr_init_results init_res{};
+  ASSERT_EQ(clnt_call(c, PCNFSD2_PR_INIT, (xdrproc_t)xdr_v2_pr_init_args, (char*)&init,
+                      (xdrproc_t)xdr_v2_pr_init_results, (char*)&init_res, timeout_),
+            RPC_SUCCESS);
+  EXPECT_EQ(init_res.stat, PI_RES_OK);
+  EXPECT_STREQ(init_res.dir, "/export/spool");
+  xdr_free((xdrproc_t)xdr_v2_pr_init_results, (char*)&init_res);
+
+  struct StartCase { const char* file; psrstat stat; };
+  for (auto k : {StartCase{"job.prn", PS_RES_OK}, StartCase{"gone.prn", PS_RES_NO_FILE},
+                 StartCase{"empty.prn", PS_RES_NULL}, StartCase{"../x", PS_RES_FAIL}}) {
+    v2_pr_start_args start{pc, lp0, alice, const_cast<char*>(k.file), empty, 1, empty};
+    v2_pr_start_results res{};
+    ASSERT_EQ(clnt_call(c, PCNFSD2_PR_START, (xdrproc_t)xdr_v2_pr_start_args, (char*)&start,
+                        (xdrproc_t)xdr_v2_pr_start_results, (char*)&res, timeout_),
+              RPC_SUCCESS);
+    EXPECT_EQ(res.stat, k.stat) << k.file;
+    if (k.stat == PS_RES_OK) {
+      EXPECT_STREQ(res.id, "43");
+    }
+    xdr_free((xdrproc_t)xdr_v2_pr_start_results, (char*)&res);
+  }
+
+  v2_pr_queue_args q{lp0, pc, alice, TRUE, empty};
+  v2_pr_queue_results qr{};
+  ASSERT_EQ(clnt_call(c, PCNFSD2_PR_QUEUE, (xdrproc_t)xdr_v2_pr_queue_args, (char*)&q,
+                      (xdrproc_t)xdr_v2_pr_queue_results, (char*)&qr, timeout_),
+            RPC_SUCCESS);
+  EXPECT_EQ(qr.qlen, 3);
+  EXPECT_EQ(qr.qshown, 2);
+  ASSERT_NE(qr.jobs, nullptr);
+  EXPECT_STREQ(qr.jobs->id, "41");
+  EXPECT_STREQ(qr.jobs->status, "printing");
+  ASSERT_NE(qr.jobs->pr_next, nullptr);
+  EXPECT_STREQ(qr.jobs->pr_next->id, "43");
+  EXPECT_STREQ(qr.jobs->pr_next->size, "5");
+  xdr_free((xdrproc_t)xdr_v2_pr_queue_results, (char*)&qr);
+
+  struct CancelCase { const char* printer; const char* id; pcrstat stat; };
+  for (auto k : {CancelCase{"lp0", "42", PC_RES_NOT_OWNER}, CancelCase{"lp0", "99", PC_RES_NO_SUCH_JOB},
+                 CancelCase{"lpx", "41", PC_RES_NO_SUCH_PRINTER}, CancelCase{"lp0", "41", PC_RES_OK},
+                 CancelCase{"lp0", "41", PC_RES_NO_SUCH_JOB}}) {
+    v2_pr_cancel_args a{const_cast<char*>(k.printer), pc, alice, const_cast<char*>(k.id), empty};
+    v2_pr_cancel_results r{};
+    ASSERT_EQ(clnt_call(c, PCNFSD2_PR_CANCEL, (xdrproc_t)xdr_v2_pr_cancel_args, (char*)&a,
+                        (xdrproc_t)xdr_v2_pr_cancel_results, (char*)&r, timeout_),
+              RPC_SUCCESS);
+    EXPECT_EQ(r.stat, k.stat) << k.printer << " " << k.id;
+    xdr_free((xdrproc_t)xdr_v2_pr_cancel_results, (char*)&r);
+  }
+
+  v2_pr_status_args sa{const_cast<char*>("lp1"), empty};
+  v2_pr_status_results sr{};
+  ASSERT_EQ(clnt_call(c, PCNFSD2_PR_STATUS, (xdrproc_t)xdr_v2_pr_status_args, (char*)&sa,
+                      (xdrproc_t)xdr_v2_pr_status_results, (char*)&sr, timeout_),
+            RPC_SUCCESS);
+  EXPECT_EQ(sr.stat, PI_RES_OK);
+  EXPECT_FALSE(sr.avail);
+  EXPECT_TRUE(sr.needs_operator);
+  EXPECT_EQ(sr.qlen, 0);
+  xdr_free((xdrproc_t)xdr_v2_pr_status_results, (char*)&sr);
+  clnt_destroy(c);
+
+  auto queue_calls = host_.calls("pcnfsd", "PR_QUEUE");
+  ASSERT_EQ(queue_calls.size(), 1u);
+  EXPECT_EQ(queue_calls[0].get("just_mine"), "true");
+  EXPECT_EQ(host_.calls("pcnfsd", "PR_START").at(0).get("copies"), "1");
+}
+
+TEST(FakeHostProgram, RefusesABadConfiguration) {
+  std::string dir = make_server_dir("fake-host-bad");
+  ASSERT_FALSE(dir.empty());
+  for (const char* text : {"user alice\n", "export /x /nonexistent/dir/here\n"}) {
+    std::ofstream(dir + "/bad.conf", std::ios::trunc) << text;
+    std::string out;
+    EXPECT_EQ(run_program({fake_nfshost_path(), "--config", dir + "/bad.conf"}, out), 2) << text;
+  }
+  std::string out;
+  EXPECT_EQ(run_program({fake_nfshost_path()}, out), 2);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace testservers

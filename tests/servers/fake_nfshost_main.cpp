@@ -1,0 +1,205 @@
+// fake-nfshost --config FILE
+//
+// A test NFS host on loopback: pcnfsd 1 and 2, MOUNT 1, NFS 2 and NLM 3,
+// each on its own ephemeral UDP (and TCP) port, registered with the running
+// rpcbind. Prints one ready line on standard output once every registration
+// is made:
+//
+//   fake-nfshost ready pid=N pcnfsd/udp=PORT pcnfsd/tcp=PORT mount/udp=PORT ...
+//
+// and removes its registrations on SIGTERM or SIGINT (or when its parent
+// dies). Exit status 0 after a clean stop, 2 for a bad configuration, 3 when
+// a transport or registration fails.
+#include <netconfig.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <rpc/rpc.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "host_state.h"
+
+namespace {
+
+using testservers::host;
+using testservers::xdr_nothing;
+
+volatile sig_atomic_t g_stop = 0;
+
+void on_signal(int) { g_stop = 1; }
+
+struct Service {
+  const char* name;
+  rpcprog_t program;
+  std::vector<rpcvers_t> versions;
+  void (*dispatch)(svc_req*, SVCXPRT*);
+};
+
+struct Registered {
+  rpcprog_t program;
+  rpcvers_t version;
+};
+
+// Whether something answers NULL of program/version over netid on loopback.
+bool answers_null(rpcprog_t program, rpcvers_t version, const char* netid) {
+  timeval wait{0, 300000};
+  CLIENT* c = clnt_create_timed("127.0.0.1", program, version, netid, &wait);
+  if (!c) return false;
+  bool ok = clnt_call(c, 0, (xdrproc_t)xdr_nothing, nullptr, (xdrproc_t)xdr_nothing, nullptr, wait) ==
+            RPC_SUCCESS;
+  clnt_destroy(c);
+  return ok;
+}
+
+// Registers one program version on a transport. A registration left by a
+// server that died without removing it (nothing answers there) is removed;
+// a live one is waited for, up to 10 seconds, since another test's host may
+// be stopping.
+bool register_version(SVCXPRT* xprt, const Service& s, rpcvers_t version, netconfig* nconf) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (svc_reg(xprt, s.program, version, s.dispatch, nconf)) return true;
+    if (!answers_null(s.program, version, nconf->nc_netid))
+      rpcb_unset(s.program, version, nconf);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+SVCXPRT* make_transport(netconfig* nconf) {
+  sockaddr_in sin{};
+  sin.sin_family = AF_INET;
+  sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sin.sin_port = 0;
+  t_bind bind_to{};
+  bind_to.addr.buf = &sin;
+  bind_to.addr.len = bind_to.addr.maxlen = sizeof sin;
+  bind_to.qlen = 16;
+  return svc_tli_create(RPC_ANYFD, nconf, &bind_to, 0, 0);
+}
+
+unsigned port_of(SVCXPRT* xprt) {
+  sockaddr_in sin{};
+  socklen_t len = sizeof sin;
+  if (getsockname(xprt->xp_fd, reinterpret_cast<sockaddr*>(&sin), &len) != 0) return 0;
+  return ntohs(sin.sin_port);
+}
+
+void unregister_all(const std::vector<Registered>& done) {
+  for (const auto& r : done) svc_unreg(r.program, r.version);
+}
+
+int usage() {
+  std::cerr << "usage: fake-nfshost --config FILE\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 || std::strcmp(argv[1], "--config") != 0) return usage();
+  // A test that dies must not leave its host registered.
+  const pid_t parent = getppid();
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) return 0;
+
+  std::ifstream in(argv[2]);
+  if (!in) {
+    std::cerr << "fake-nfshost: cannot read " << argv[2] << "\n";
+    return 2;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  testservers::HostState& h = host();
+  if (!testservers::parse_host_config(text.str(), h.config, error)) {
+    std::cerr << "fake-nfshost: " << argv[2] << ": " << error << "\n";
+    return 2;
+  }
+  for (const auto& e : h.config.exports) {
+    struct stat st{};
+    if (stat(e.local_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      std::cerr << "fake-nfshost: export " << e.path << ": " << e.local_dir
+                << " is not a directory\n";
+      return 2;
+    }
+  }
+  for (const auto& j : h.config.jobs) {
+    unsigned long id = std::strtoul(j.id.c_str(), nullptr, 10);
+    if (id >= h.next_job_id) h.next_job_id = id + 1;
+  }
+  if (!h.config.log_path.empty()) {
+    h.log = std::fopen(h.config.log_path.c_str(), "a");
+    if (!h.log) {
+      std::cerr << "fake-nfshost: cannot open log " << h.config.log_path << "\n";
+      return 2;
+    }
+  }
+  h.boot_cookie = std::random_device{}();
+
+  struct sigaction sa{};
+  sa.sa_handler = on_signal;
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  std::vector<Service> services;
+  if (h.config.serve_pcnfsd) {
+    Service s{"pcnfsd", 150001, {}, testservers::pcnfsd_dispatch};
+    if (h.config.pcnfsd_v1) s.versions.push_back(1);
+    if (h.config.pcnfsd_v2) s.versions.push_back(2);
+    services.push_back(s);
+  }
+  if (h.config.serve_mount) services.push_back({"mount", 100005, {1}, testservers::mount_dispatch});
+  if (h.config.serve_nfs) services.push_back({"nfs", 100003, {2}, testservers::nfs_dispatch});
+  if (h.config.serve_nlm) services.push_back({"nlm", 100021, {3}, testservers::nlm_dispatch});
+
+  std::vector<const char*> netids = {"udp"};
+  if (h.config.tcp) netids.push_back("tcp");
+
+  std::vector<Registered> done;
+  std::string ready = "fake-nfshost ready pid=" + std::to_string(getpid());
+  for (const auto& s : services) {
+    if (s.versions.empty()) continue;
+    for (const char* netid : netids) {
+      netconfig* nconf = getnetconfigent(netid);
+      SVCXPRT* xprt = nconf ? make_transport(nconf) : nullptr;
+      if (!xprt) {
+        std::cerr << "fake-nfshost: cannot create " << netid << " transport for " << s.name << "\n";
+        unregister_all(done);
+        return 3;
+      }
+      for (rpcvers_t v : s.versions) {
+        if (!register_version(xprt, s, v, nconf)) {
+          std::cerr << "fake-nfshost: cannot register " << s.name << " " << v << " " << netid
+                    << " with rpcbind\n";
+          unregister_all(done);
+          return 3;
+        }
+        done.push_back({s.program, v});
+      }
+      ready += std::string(" ") + s.name + "/" + netid + "=" + std::to_string(port_of(xprt));
+      freenetconfigent(nconf);
+    }
+  }
+  std::cout << ready << std::endl;
+
+  while (!g_stop) {
+    std::vector<pollfd> fds(svc_pollfd, svc_pollfd + svc_max_pollfd);
+    int n = poll(fds.data(), fds.size(), 200);
+    if (n > 0) svc_getreq_poll(fds.data(), n);
+  }
+  unregister_all(done);
+  if (h.log) std::fclose(h.log);
+  return 0;
+}

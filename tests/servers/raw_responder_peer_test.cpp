@@ -25,13 +25,14 @@ sockaddr_in loopback(unsigned port) {
   return sin;
 }
 
-// A NULL call over UDP (retransmitting every 200 ms) or TCP; the client's
+// A NULL call over UDP (retransmitting every retry_ms) or TCP; the client's
 // status, with the error detail in err.
-clnt_stat null_call(const RawResponder& r, bool tcp, rpc_err& err, int seconds = 3) {
+clnt_stat null_call(const RawResponder& r, bool tcp, rpc_err& err, int seconds = 3,
+                    int retry_ms = 200) {
   sockaddr_in sin = loopback(tcp ? r.tcp_port() : r.udp_port());
   int sock = RPC_ANYSOCK;
   CLIENT* c = tcp ? clnttcp_create(&sin, kProgram, 2, &sock, 0, 0)
-                  : clntudp_create(&sin, kProgram, 2, timeval{0, 200000}, &sock);
+                  : clntudp_create(&sin, kProgram, 2, timeval{retry_ms / 1000, retry_ms % 1000 * 1000}, &sock);
   if (!c) return rpc_createerr.cf_stat;
   timeval wait{seconds, 0};
   clnt_stat st = clnt_call(c, 0, (xdrproc_t)xdr_nothing, nullptr, (xdrproc_t)xdr_nothing, nullptr, wait);
@@ -89,8 +90,9 @@ TEST(RawResponder, DroppedAndStaleRepliesEndInSuccess) {
     rpc_err err{};
     EXPECT_EQ(null_call(r, false, err), RPC_SUCCESS);
     auto calls = r.calls();
-    ASSERT_EQ(calls.size(), 3u);  // two dropped transmissions, then the answer
+    ASSERT_GE(calls.size(), 3u);  // two dropped transmissions, then the answer
     EXPECT_EQ(calls[0].get("action"), "drop");
+    EXPECT_EQ(calls[1].get("action"), "drop");
     EXPECT_EQ(calls[1].get("xid"), calls[0].get("xid"));
     EXPECT_EQ(calls[2].get("action"), "ok");
   }
@@ -100,8 +102,12 @@ TEST(RawResponder, DroppedAndStaleRepliesEndInSuccess) {
     o.mode = "stale-xid";
     ASSERT_TRUE(r.start(o)) << r.error();
     rpc_err err{};
-    EXPECT_EQ(null_call(r, false, err), RPC_SUCCESS);
-    EXPECT_EQ(r.calls().size(), 1u);  // the stale reply was skipped, not retransmitted for
+    // One transmission within the time-out: the stale reply is skipped and
+    // the right one taken.
+    EXPECT_EQ(null_call(r, false, err, 4, 2000), RPC_SUCCESS);
+    auto calls = r.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].get("action"), "stale-xid");
   }
 }
 

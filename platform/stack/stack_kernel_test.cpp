@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "machine.h"
+#include "stack_kernel.h"
+#include "temp_machine.h"
+
+namespace {
+
+constexpr int kVector = 0x61;
+
+stack::Regs call(uint8_t fn, uint16_t bx = 0) {
+    stack::Regs r;
+    r.ax = uint16_t(fn << 8);
+    r.bx = bx;
+    EXPECT_TRUE(stack::raise_interrupt(kVector, r));
+    return r;
+}
+
+uint8_t error_of(const stack::Regs& r) { return uint8_t(r.ax & 0xFF); }
+
+// The 9-byte address block: IPv4 in network order, ports little-endian.
+void address_block(uint8_t b[9], const char* ip, uint16_t port) {
+    in_addr a{};
+    ::inet_pton(AF_INET, ip, &a);
+    std::memcpy(b, &a.s_addr, 4);
+    b[4] = uint8_t(port);
+    b[5] = uint8_t(port >> 8);
+    b[6] = b[7] = b[8] = 0;
+}
+
+TEST(StackKernel, SignatureSitsAtTheConfiguredVectorOnly) {
+    machine::TempMachine m;
+    char sig[6];
+    ASSERT_TRUE(stack::read_vector_signature(kVector, sig));
+    EXPECT_EQ(std::string(sig, 6), "TCPTSR");
+    EXPECT_FALSE(stack::read_vector_signature(0x60, sig));
+    ASSERT_TRUE(machine::set_setting("stack.loaded", "no"));
+    EXPECT_FALSE(stack::read_vector_signature(kVector, sig));
+    stack::Regs r;
+    EXPECT_FALSE(stack::raise_interrupt(kVector, r));
+}
+
+TEST(StackKernel, ThirtyTwoDescriptorsThenCantAllocate) {
+    machine::TempMachine m;
+    for (int i = 0; i < stack::kDescriptors; ++i) {
+        stack::Regs r = call(0x29);
+        ASSERT_FALSE(r.carry);
+        EXPECT_EQ(r.ax, i);
+    }
+    stack::Regs r = call(0x22);
+    EXPECT_TRUE(r.carry);
+    EXPECT_EQ(error_of(r), 23);
+    call(0x09);  // exit clean-up releases them all
+    EXPECT_EQ(stack::open_descriptors(), 0);
+}
+
+TEST(StackKernel, TcpRefusedResetAndEndOfReceive) {
+    machine::TempMachine m;
+    int l = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(l, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    socklen_t len = sizeof sa;
+    ::getsockname(l, reinterpret_cast<sockaddr*>(&sa), &len);
+    const uint16_t port = ntohs(sa.sin_port);
+
+    // Bound but not listening: refused.
+    uint8_t block[9];
+    address_block(block, "127.0.0.1", port);
+    stack::Regs d = call(0x29);
+    stack::Regs c;
+    c.ax = 0x1300;
+    c.bx = d.ax;
+    c.dx = 4;
+    c.ptr_si = block;
+    ASSERT_TRUE(stack::raise_interrupt(kVector, c));
+    EXPECT_TRUE(c.carry);
+    EXPECT_EQ(error_of(c), 12);
+
+    // Listening: connect, the peer closes (end of receive), then resets.
+    ASSERT_EQ(::listen(l, 1), 0);
+    c = stack::Regs{};
+    c.ax = 0x1300;
+    c.bx = d.ax;
+    c.dx = 4;
+    c.ptr_si = block;
+    ASSERT_TRUE(stack::raise_interrupt(kVector, c));
+    ASSERT_FALSE(c.carry);
+    int a = ::accept(l, nullptr, nullptr);
+    ::shutdown(a, SHUT_WR);
+    uint8_t buf[8];
+    stack::Regs rd;
+    rd.ax = 0x1B00;
+    rd.bx = d.ax;
+    rd.ptr_si = buf;
+    rd.cx = sizeof buf;
+    ASSERT_TRUE(stack::raise_interrupt(kVector, rd));
+    EXPECT_TRUE(rd.carry);
+    EXPECT_EQ(error_of(rd), 19);
+    linger lg{1, 0};
+    ::setsockopt(a, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+    ::close(a);
+    ::usleep(20000);
+    stack::Regs wr;
+    wr.ax = 0x1A00;
+    wr.bx = d.ax;
+    wr.ptr_si = buf;
+    wr.cx = 1;
+    ASSERT_TRUE(stack::raise_interrupt(kVector, wr));
+    EXPECT_TRUE(wr.carry);
+    EXPECT_EQ(error_of(wr), 20);
+    call(0x08, d.ax);
+    ::close(l);
+    EXPECT_EQ(stack::open_descriptors(), 0);
+}
+
+TEST(StackKernel, ConfigurationItems) {
+    machine::TempMachine m;
+    ASSERT_TRUE(machine::set_setting("stack.nameservers", "10.0.0.1, 10.0.0.2 10.0.0.3 10.0.0.4"));
+    ASSERT_TRUE(machine::set_setting("stack.search", "one.test two.test"));
+    ASSERT_TRUE(machine::set_setting("stack.address", "192.168.5.9"));
+    uint8_t buf[100] = {};
+    uint16_t len = sizeof buf;
+    stack::Regs r;
+    r.ax = 0x0200;
+    r.dx = 0x0900;
+    r.ptr_si = buf;
+    r.ptr_di = &len;
+    ASSERT_TRUE(stack::raise_interrupt(kVector, r));
+    ASSERT_FALSE(r.carry);
+    EXPECT_EQ(len, 12);
+    EXPECT_EQ(buf[0], 10);
+    EXPECT_EQ(buf[11], 3);
+    len = 96;
+    r = stack::Regs{};
+    r.ax = 0x0200;
+    r.dx = 0x3100;
+    r.ptr_si = buf;
+    r.ptr_di = &len;
+    ASSERT_TRUE(stack::raise_interrupt(kVector, r));
+    EXPECT_EQ(len, 96);
+    EXPECT_STREQ(reinterpret_cast<char*>(buf), "one.test");
+    EXPECT_STREQ(reinterpret_cast<char*>(buf + 32), "two.test");
+    EXPECT_EQ(buf[64], 0);
+    len = 2;  // room smaller than the item: cut to the room
+    r = stack::Regs{};
+    r.ax = 0x0200;
+    r.dx = 0x8200;
+    r.ptr_si = buf;
+    r.ptr_di = &len;
+    ASSERT_TRUE(stack::raise_interrupt(kVector, r));
+    EXPECT_EQ(len, 2);
+    EXPECT_EQ(buf[0], 192);
+    EXPECT_EQ(buf[1], 168);
+    len = 4;
+    r = stack::Regs{};
+    r.ax = 0x0200;
+    r.dx = 0x0700;  // no domain configured
+    r.ptr_si = buf;
+    r.ptr_di = &len;
+    ASSERT_TRUE(stack::raise_interrupt(kVector, r));
+    EXPECT_TRUE(r.carry);
+}
+
+TEST(StackKernel, InjectedFailureHitsOnlyItsFunction) {
+    machine::TempMachine m;
+    stack::fail_next(0x22, 1, 3, 7);
+    stack::Regs v = call(0x0F);
+    EXPECT_FALSE(v.carry);
+    EXPECT_EQ(v.ax, 0x0400);
+    stack::Regs r = call(0x22);
+    EXPECT_TRUE(r.carry);
+    EXPECT_EQ(r.ax, 0x0703);
+    r = call(0x22);
+    EXPECT_FALSE(r.carry);
+    call(0x08, r.ax);
+}
+
+}  // namespace

@@ -313,6 +313,7 @@ int ini_get_value(char* key, int index, char* out, int size, int flags) {
         c.have_last_key = false;
     bool go_on = index == -1 && (!c.have_last_key || any_key || ieq(c.last_key, asked));
     if (!go_on && !seek_to(c, c.section)) return fail(c, ini_err_no_key);
+    const Spot began{c.reading, tell(c)};
 
     const bool saved_have = c.have_last_key;
     const std::string saved_key = c.last_key;
@@ -353,17 +354,20 @@ int ini_get_value(char* key, int index, char* out, int size, int flags) {
         }
         size_t room = static_cast<size_t>(size - 1);
         size_t n = value.size() < room ? value.size() : room;
-        std::memcpy(out, value.data(), n);
+        if (n > 0) std::memcpy(out, value.data(), n);
         out[n] = '\0';
         c.after_key = Spot{c.reading, tell(c)};
         c.status = value.size() > room ? ini_err_cut : ini_ok;
         return 1;
     }
-    // Not found: back to just after the key line read last.
+    // Not found: back to just after the key line read last, or, when no key
+    // was read yet, to where this search began, so that a missing key does
+    // not leave the position at the section's end and hide the keys asked
+    // after it.
     c.have_last_key = saved_have;
     c.last_key = saved_key;
     c.after_key = saved_after;
-    if (saved_have) seek_to(c, saved_after);
+    seek_to(c, saved_have ? saved_after : began);
     return fail(c, ini_err_no_key);
 }
 

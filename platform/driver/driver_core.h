@@ -1,0 +1,190 @@
+// The driver stand-in's core: the state of the Windows file-system driver
+// and of the DOS resident redirector (SK_INFO, the mount table, the seven
+// printer slots, the long-name mappings, the helper's job queue) and the
+// requests that read and change it. One object holds one machine's driver;
+// every request takes one mutex, so requests from any number of callers
+// (the daemon's connections, or threads of a unit test) never interleave
+// inside the state. Request 32 waits outside the mutex on a condition.
+//
+// The daemon (driver_daemon.h) runs one DriverCore per machine and feeds it
+// the requests of both transports; unit tests run it in-process.
+#pragma once
+
+#include "driver_request.h"
+#include "mount.h"
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace driver {
+
+// The shape of the driver at load: from `pcdrv seed` or machine.ini
+// ("driver-drive-entries = 10" and so on, see settings_from_machine).
+struct DriverSettings {
+    uint16_t drive_entries = 10;    // 1..26
+    uint16_t printer_entries = 4;   // 0..16
+    uint32_t map_space = 4096;
+    uint8_t map_char = '~';
+    uint16_t flags = 0;
+    // Test mode: the signature handed back after Windows requests 5 and 7
+    // (API_SIGNATURE unless a test asks for a driver of another version).
+    uint32_t reply_signature = sk::API_SIGNATURE;
+};
+
+inline constexpr uint16_t MAX_DRIVE_ENTRIES = 26;
+inline constexpr uint16_t MAX_PRINTER_ENTRIES = 16;
+inline constexpr size_t MAX_MAPPINGS = 256;
+inline constexpr size_t MAX_QUEUED_JOBS = 64;
+inline constexpr size_t JOB_HISTORY = 64;
+inline constexpr unsigned MAX_SPOOL_INDEX = 255;  // two letters 'a'..'p'
+
+// One setting "name value" (names as pcdrv seed takes them: drive-entries,
+// printer-entries, map-space, map-char, flags, signature). False when the
+// name is unknown or the value out of range; settings unchanged then.
+bool apply_setting(DriverSettings& s, std::string_view name, std::string_view value);
+// DriverSettings from machine.ini ("driver-" + each name), defaults elsewhere.
+DriverSettings settings_from_machine();
+
+// One helper job (request 32) from queueing to result.
+struct HelperJob {
+    enum class State { queued, handed, done, lost };
+    uint32_t id = 0;
+    uint32_t code = 0;
+    State state = State::queued;
+    std::array<uint8_t, sk::HELPER_DATA_SIZE> data{};    // input as queued
+    std::array<uint8_t, sk::HELPER_DATA_SIZE> result{};  // data as the helper gave it back
+    std::string describe;  // "resolve host", "print name"... for dumps
+};
+
+class DriverCore {
+public:
+    using ClientId = uint64_t;
+
+    explicit DriverCore(const DriverSettings& settings = {});
+
+    // Serves one request; returns its status (0 = success). `client` names
+    // the caller's connection (request 32 binds the helper to it); `alive`
+    // is asked while request 32 waits, and a false answer ends the wait as
+    // if the helper had gone.
+    uint16_t handle(DriverRequest& request, ClientId client = 0,
+                    const std::function<bool()>& alive = {});
+
+    // A connection ended: when it was the helper's, bit 0x0010 is cleared
+    // (a new helper may come) and the job it held is marked lost.
+    void client_gone(ClientId client);
+
+    // Queue a helper job, as the driver does when it needs a host's address
+    // or has a spooled print job. 0 and the job's id, or SK_TABLE_FULL when
+    // the queue is full, ST_INVALID_PARAMETER for a bad argument.
+    uint16_t queue_resolve(std::string_view host, uint32_t& id);
+    uint16_t queue_probe(uint32_t lpd_addr, std::string_view printer, uint32_t& id);
+    // Copies `source` into WINDOWS\spool under a name whose 10th and 11th
+    // characters encode the mount-table index; the name comes back.
+    uint16_t queue_print(unsigned index, const std::filesystem::path& source, uint32_t& id,
+                         std::string& spool_name);
+    // Any code with raw data (helper tests: a code the helper does not know).
+    uint16_t queue_raw(uint32_t code, std::string_view data, uint32_t& id);
+
+    std::optional<HelperJob> job(uint32_t id) const;
+    // Waits up to timeout_ms for a job to be done or lost.
+    std::optional<HelperJob> wait_job(uint32_t id, int timeout_ms);
+
+    // Applies new settings; the table sizes only change while no entry is
+    // in use (else SK_TABLE_FULL and nothing changes).
+    uint16_t reseed(const DriverSettings& settings);
+
+    // Readable state: SK_INFO, drives, printer slots, mappings, jobs.
+    std::string dump() const;
+
+    // Request 1 succeeded: the owner stops serving.
+    bool unloaded() const;
+    // Ends every waiting request 32 (with SK_NOT_LOADED) and refuses new ones.
+    void shutdown();
+
+    // Snapshots for tests.
+    sk::SK_INFO info() const;
+    sk::MNT_ENTRY entry(size_t index) const;
+
+private:
+    struct Mapping {
+        uint16_t drive_id = 0;
+        std::string long_name;
+        std::string alias;  // "NAME~XY" or "NAME~XY.EXT", upper case
+        bool chosen = false;  // the alias came from the template
+    };
+    using PrinterRecord = std::array<uint8_t, sk::PRINTER_ENTRY_SIZE>;
+
+    size_t total_entries() const { return entries_.size(); }
+    size_t drive_part() const { return drive_entries_; }
+    bool in_use(size_t i) const { return (entries_[i].mnt_state & sk::MNT_IN_USE) != 0; }
+
+    // Look-ups; npos when none.
+    size_t find_drive(unsigned drive) const;             // DOS drive / Windows disk device
+    size_t find_spool_drive(unsigned slot) const;        // DOS hidden spool drive of a slot
+    size_t find_printer_device(unsigned device) const;   // Windows printer port
+    size_t find_by_name(std::string_view name, bool disk, bool printer) const;
+    size_t find_dos(int16_t selector) const;             // letter 'a'..'z' or minus a slot
+    size_t free_entry(bool printer_part) const;
+    void remove_entry(size_t i);
+    void count_drives();
+
+    uint16_t windows_request(DriverRequest& r, ClientId client, const std::function<bool()>& alive,
+                             std::unique_lock<std::mutex>& lock);
+    uint16_t dos_request(DriverRequest& r);
+
+    uint16_t win_connect(std::vector<uint8_t>& buf);
+    uint16_t win_disconnect(std::vector<uint8_t>& buf);
+    uint16_t win_get_mnt(std::vector<uint8_t>& buf);
+    uint16_t win_set_mnt(std::vector<uint8_t>& buf);
+    uint16_t helper_wait(std::vector<uint8_t>& buf, ClientId client,
+                         const std::function<bool()>& alive, std::unique_lock<std::mutex>& lock);
+
+    uint16_t dos_get_drive(DriverRequest& r);
+    uint16_t dos_connect(DriverRequest& r);
+    uint16_t dos_disconnect(DriverRequest& r);
+    uint16_t dos_get_mnt(DriverRequest& r);
+    uint16_t dos_set_mnt(DriverRequest& r);
+    uint16_t dos_info(DriverRequest& r, bool set);
+    uint16_t dos_get_printer(DriverRequest& r);
+    uint16_t dos_set_printer(DriverRequest& r);
+    uint16_t dos_map_name(DriverRequest& r);
+    uint16_t dos_enum_map(DriverRequest& r);
+
+    void store_info(const sk::SK_INFO& from);
+    uint16_t add_job(uint32_t code, const std::array<uint8_t, sk::HELPER_DATA_SIZE>& data,
+                     std::string describe, uint32_t& id);
+    HelperJob* find_job(uint32_t id);
+    void drop_mappings(uint16_t drive_id);
+    std::string make_alias(const Mapping& asked, std::string_view prefix, uint16_t suffix) const;
+
+    mutable std::mutex mutex_;
+    std::condition_variable jobs_cv_;  // a job was queued, or shutdown
+    std::condition_variable done_cv_;  // a job got its result
+
+    sk::SK_INFO info_{};
+    uint16_t drive_entries_ = 0;
+    std::vector<sk::MNT_ENTRY> entries_;
+    std::array<PrinterRecord, sk::PRINTER_SLOTS> printers_{};
+    std::array<bool, sk::PRINTER_SLOTS> printer_used_{};
+    std::vector<Mapping> mappings_;
+    uint32_t reply_signature_ = sk::API_SIGNATURE;
+
+    std::vector<HelperJob> jobs_;  // queued first, then history
+    uint32_t next_job_ = 1;
+    uint32_t spool_serial_ = 0;
+    std::optional<ClientId> helper_;
+    uint32_t handed_job_ = 0;  // id of the job the helper holds, 0 = none
+
+    bool unloaded_ = false;
+    bool shutdown_ = false;
+};
+
+}  // namespace driver

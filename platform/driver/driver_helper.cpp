@@ -1,0 +1,208 @@
+// Request 32 and the helper's job queue. The driver has work it cannot do
+// itself (a host's address, an LPD probe, printing a spool file): it queues
+// a job, and the helper process, waiting in request 32, takes it. The
+// helper's next request 32 carries that job's result back and waits for the
+// next job. The first call (job code 1) binds the helper to its connection
+// and sets SK_INFO bit 0x0010; a second helper is refused while the first
+// one's connection lasts.
+#include "driver_core.h"
+
+#include "driver_status.h"
+#include "machine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace driver {
+
+using namespace sk;
+
+namespace {
+
+using Data = std::array<uint8_t, HELPER_DATA_SIZE>;
+
+constexpr auto POLL = std::chrono::milliseconds(200);
+
+}  // namespace
+
+HelperJob* DriverCore::find_job(uint32_t id) {
+    if (id == 0) return nullptr;
+    for (HelperJob& j : jobs_)
+        if (j.id == id) return &j;
+    return nullptr;
+}
+
+uint16_t DriverCore::add_job(uint32_t code, const Data& data, std::string describe, uint32_t& id) {
+    const size_t queued = static_cast<size_t>(std::count_if(
+        jobs_.begin(), jobs_.end(), [](const HelperJob& j) { return j.state == HelperJob::State::queued; }));
+    if (queued >= MAX_QUEUED_JOBS) return SK_TABLE_FULL;
+    // Forget the oldest finished jobs beyond the history kept for dumps.
+    while (jobs_.size() >= MAX_QUEUED_JOBS + JOB_HISTORY) {
+        auto it = std::find_if(jobs_.begin(), jobs_.end(), [](const HelperJob& j) {
+            return j.state == HelperJob::State::done || j.state == HelperJob::State::lost;
+        });
+        if (it == jobs_.end()) break;
+        jobs_.erase(it);
+    }
+    HelperJob j;
+    j.id = next_job_++;
+    j.code = code;
+    j.data = data;
+    j.describe = std::move(describe);
+    jobs_.push_back(j);
+    id = j.id;
+    jobs_cv_.notify_all();
+    return SK_OK;
+}
+
+uint16_t DriverCore::queue_resolve(std::string_view host, uint32_t& id) {
+    if (host.empty() || host.size() >= HELPER_DATA_SIZE) return ST_INVALID_PARAMETER;
+    Data d{};
+    std::memcpy(d.data(), host.data(), host.size());
+    std::lock_guard lock(mutex_);
+    return add_job(HELPER_JOB_RESOLVE, d, "resolve " + std::string(host), id);
+}
+
+uint16_t DriverCore::queue_probe(uint32_t lpd_addr, std::string_view printer, uint32_t& id) {
+    if (printer.empty() || printer.size() >= HELPER_PRINTER_SIZE) return ST_INVALID_PARAMETER;
+    Data d{};
+    put_be32(d.data(), lpd_addr);
+    std::memcpy(d.data() + 4, printer.data(), printer.size());
+    char text[64];
+    std::snprintf(text, sizeof text, "probe %u.%u.%u.%u ", lpd_addr >> 24, (lpd_addr >> 16) & 255,
+                  (lpd_addr >> 8) & 255, lpd_addr & 255);
+    std::lock_guard lock(mutex_);
+    return add_job(HELPER_JOB_PROBE, d, text + std::string(printer), id);
+}
+
+uint16_t DriverCore::queue_raw(uint32_t code, std::string_view data, uint32_t& id) {
+    if (data.size() > HELPER_DATA_SIZE) return ST_INVALID_PARAMETER;
+    Data d{};
+    std::memcpy(d.data(), data.data(), data.size());
+    std::lock_guard lock(mutex_);
+    return add_job(code, d, "job " + std::to_string(code), id);
+}
+
+// The spool name: "sk" and a 7-digit serial (9 characters), then the
+// mount-table index as two letters 'a'..'p' (16 x first + second), ".spl".
+uint16_t DriverCore::queue_print(unsigned index, const std::filesystem::path& source, uint32_t& id,
+                                 std::string& spool_name) {
+    namespace fs = std::filesystem;
+    if (index > MAX_SPOOL_INDEX) return ST_INVALID_PARAMETER;
+    std::ifstream in(source, std::ios::binary);
+    if (!in) return ST_INVALID_PARAMETER;
+    uint32_t serial;
+    {
+        std::lock_guard lock(mutex_);
+        serial = ++spool_serial_ % 10000000;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "sk%07u%c%c.spl", serial, 'a' + index / 16, 'a' + index % 16);
+    const fs::path dir = machine::windows_dir() / "spool";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    // Written under a temporary name and renamed, so that the helper never
+    // sees half a job.
+    const fs::path tmp = dir / (std::string(name) + ".tmp");
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << in.rdbuf();
+        out.flush();
+        if (!out) {
+            fs::remove(tmp, ec);
+            return ST_INVALID_PARAMETER;
+        }
+    }
+    fs::rename(tmp, dir / name, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return ST_INVALID_PARAMETER;
+    }
+    Data d{};
+    std::memcpy(d.data(), name, std::strlen(name));
+    spool_name = name;
+    std::lock_guard lock(mutex_);
+    const uint16_t st = add_job(HELPER_JOB_PRINT, d, std::string("print ") + name, id);
+    if (st != SK_OK) fs::remove(dir / name, ec);
+    return st;
+}
+
+std::optional<HelperJob> DriverCore::job(uint32_t id) const {
+    std::lock_guard lock(mutex_);
+    for (const HelperJob& j : jobs_)
+        if (j.id == id) return j;
+    return std::nullopt;
+}
+
+std::optional<HelperJob> DriverCore::wait_job(uint32_t id, int timeout_ms) {
+    std::unique_lock lock(mutex_);
+    auto finished = [&] {
+        HelperJob* j = find_job(id);
+        return !j || j->state == HelperJob::State::done || j->state == HelperJob::State::lost || shutdown_ ||
+               unloaded_;
+    };
+    done_cv_.wait_for(lock, std::chrono::milliseconds(timeout_ms), finished);
+    HelperJob* j = find_job(id);
+    if (!j) return std::nullopt;
+    return *j;
+}
+
+uint16_t DriverCore::helper_wait(std::vector<uint8_t>& buf, ClientId client,
+                                 const std::function<bool()>& alive, std::unique_lock<std::mutex>& lock) {
+    if (buf.size() != sizeof(HELPER_REQUEST)) return ST_INVALID_PARAMETER;
+    HELPER_REQUEST block;
+    std::memcpy(&block, buf.data(), sizeof block);
+    const uint32_t code = block.request.get();
+
+    if (!helper_ || *helper_ != client) {
+        if (helper_) return ST_BUSY;
+        helper_ = client;
+        handed_job_ = 0;
+        info_.flags.set(info_.flags.get() | SKF_HELPER_RUNNING);
+    }
+    // The result of the job the helper held.
+    if (HelperJob* j = find_job(handed_job_)) {
+        if (code == j->code) {
+            std::memcpy(j->result.data(), block.data, HELPER_DATA_SIZE);
+            j->state = HelperJob::State::done;
+        } else {
+            j->state = HelperJob::State::lost;  // the helper started over
+        }
+        done_cv_.notify_all();
+    }
+    handed_job_ = 0;
+
+    for (;;) {
+        if (shutdown_ || unloaded_) return SK_NOT_LOADED;
+        if (!helper_ || *helper_ != client) return SK_NOT_LOADED;
+        auto next = std::find_if(jobs_.begin(), jobs_.end(),
+                                 [](const HelperJob& j) { return j.state == HelperJob::State::queued; });
+        if (next != jobs_.end()) {
+            next->state = HelperJob::State::handed;
+            handed_job_ = next->id;
+            block.request.set(next->code);
+            std::memcpy(block.data, next->data.data(), HELPER_DATA_SIZE);
+            std::memcpy(buf.data(), &block, sizeof block);
+            return SK_OK;
+        }
+        jobs_cv_.wait_for(lock, POLL);
+        if (alive) {
+            // Asked without the lock: it may look at a socket.
+            lock.unlock();
+            const bool still = alive();
+            lock.lock();
+            if (!still) {
+                if (helper_ && *helper_ == client) {
+                    helper_.reset();
+                    info_.flags.set(info_.flags.get() & ~SKF_HELPER_RUNNING);
+                }
+                return SK_NOT_LOADED;
+            }
+        }
+    }
+}
+
+}  // namespace driver

@@ -1,0 +1,33 @@
+// One request to the driver stand-in, as either transport hands it over.
+// The Windows device passes its API_Buffer whole in buffers[0]; the DOS
+// channel passes the four words of its 28-byte request block and the buffers
+// its far pointers name (a null far pointer is an absent buffer). The core
+// changes the words and the buffers in place; their sizes never change.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace driver {
+
+enum class Transport : uint8_t {
+    windows = 0,  // \\.\VSKERRY: control code 100 + request, one API_Buffer
+    dos = 1,      // HLCSKR$$ / virtual device 3058h: the 28-byte block
+};
+
+inline constexpr int DOS_BUFFERS = 4;
+// No buffer of either transport is larger than a segment.
+inline constexpr std::size_t MAX_BUFFER = 0xFFFF;
+
+struct DriverRequest {
+    Transport transport = Transport::windows;
+    uint8_t code = 0;
+    uint16_t dos_signature = 0;  // DOS: the block's first word
+    std::array<uint16_t, 4> words{};  // DOS words 1..4
+    std::array<bool, DOS_BUFFERS> present{};
+    std::array<std::vector<uint8_t>, DOS_BUFFERS> buffers;
+};
+
+}  // namespace driver

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <sstream>
@@ -95,19 +96,28 @@ std::optional<uint32_t> parse_dotted(const std::string& text) {
 }
 
 const Config& config() {
+    // Checked on every kernel call, so without allocating: the settings
+    // file's path is rebuilt only when PC_ROOT changes, and the file is
+    // re-read only when its identity or time stamp changes.
     static std::mutex m;
     static Config cached;
-    static std::string key;
+    static bool loaded = false;
+    static std::string root_env, file;
+    static struct stat seen {};
     std::lock_guard lock(m);
-    std::string file = (machine::root() / "machine.ini").string();
+    const char* env = std::getenv("PC_ROOT");
+    if (!loaded || root_env != (env ? env : "")) {
+        root_env = env ? env : "";
+        file = (machine::root() / "machine.ini").string();
+        loaded = false;
+    }
     struct stat st {};
-    std::string k = file;
-    if (::stat(file.c_str(), &st) == 0)
-        k += ":" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) +
-             ":" + std::to_string(st.st_size) + ":" + std::to_string(st.st_ino);
-    if (k != key) {
+    if (::stat(file.c_str(), &st) != 0) st = {};
+    if (!loaded || st.st_ino != seen.st_ino || st.st_size != seen.st_size ||
+        st.st_mtim.tv_sec != seen.st_mtim.tv_sec || st.st_mtim.tv_nsec != seen.st_mtim.tv_nsec) {
         cached = load();
-        key = k;
+        seen = st;
+        loaded = true;
     }
     return cached;
 }

@@ -1,0 +1,135 @@
+#include "dos_channel.h"
+
+#include "dos_drives.h"
+#include "dos_files.h"
+#include "dos_redirector.h"
+#include "driver_link.h"
+#include "driver_status.h"
+#include "machine.h"
+#include "mount.h"
+#include "windows_device.h"
+
+#include <array>
+#include <cstring>
+
+namespace driver {
+namespace {
+
+bool in_dos_box() {
+    auto v = machine::setting("redirector");
+    return v && *v == "vxd";
+}
+
+bool loaded() {
+    DriverLink link;
+    return link.open();
+}
+
+bool device_available() { return !in_dos_box() && loaded(); }
+
+int device_read(void* buf, size_t n, size_t& got) {
+    const dos::FarPtr entry = dos::far_entry_install(dos_entry);
+    const uint8_t bytes[4] = {static_cast<uint8_t>(entry), static_cast<uint8_t>(entry >> 8),
+                              static_cast<uint8_t>(entry >> 16), static_cast<uint8_t>(entry >> 24)};
+    got = std::min<size_t>(n, 4);
+    std::memcpy(buf, bytes, got);
+    return 0;
+}
+
+const dos::CharDevice g_device{device_available, device_read};
+
+dos::FarPtr vxd_entry_now() {
+    return in_dos_box() && loaded() ? dos::far_entry_install(dos_entry) : 0;
+}
+
+// Which lengths the request's buffers have, from its words.
+std::array<size_t, DOS_BUFFERS> buffer_lengths(uint8_t code, const std::array<uint16_t, 4>& w) {
+    using namespace sk;
+    switch (code) {
+        case API32_CONNECT:
+        case API32_GETMNT:
+        case API32_SETMNT:
+        case API_MAPNAME: return {w[0], w[1], 0, 0};
+        case API32_GETSKINFO:
+        case API32_SETSKINFO:
+        case API_GETPRN:
+        case API_SETPRN:
+        case API_SETMODE: return {w[0], 0, 0, 0};
+        case API_GETATTR: return {w[0], w[1], 0, 0};
+        case API_FINDFIRST:
+        case API_FINDNEXT: return {w[0], w[1], w[2], 310};
+        case API_ENUMMAP: return {30, 82, 0, 0};
+        default: return {0, 0, 0, 0};
+    }
+}
+
+uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+void put16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+// Drive probe for DOS: a drive is remote while request 2 knows it.
+bool remote_drive(int drive, std::string* host_root) {
+    if (drive < 0 || drive >= 26) return false;
+    DriverLink link;
+    DriverRequest r;
+    r.transport = Transport::dos;
+    r.code = sk::API_GETDRIVE;
+    r.dos_signature = sk::API_SIGNATURE;
+    r.words[0] = static_cast<uint16_t>('a' + drive);
+    uint16_t status = 0;
+    if (!link.call(r, status) || status != 0) return false;
+    if (host_root) host_root->clear();  // served from a directory later, with requests 11-14
+    return true;
+}
+
+}  // namespace
+
+uint16_t dos_entry(uint16_t si, uint16_t di) {
+    uint8_t* block = static_cast<uint8_t*>(dos::far_resolve(dos::far_ptr(si, di), DOS_BLOCK_SIZE));
+    if (!block) return ST_INVALID_PARAMETER;
+    DriverRequest r;
+    r.transport = Transport::dos;
+    r.dos_signature = get16(block);
+    r.code = block[2];
+    for (int i = 0; i < 4; ++i) r.words[i] = get16(block + 4 + 2 * i);
+    const auto lengths = buffer_lengths(r.code, r.words);
+    std::array<uint8_t*, DOS_BUFFERS> where{};
+    for (int i = 0; i < DOS_BUFFERS; ++i) {
+        const uint8_t* f = block + 12 + 4 * i;
+        const dos::FarPtr p = f[0] | (f[1] << 8) | (f[2] << 16) | (static_cast<uint32_t>(f[3]) << 24);
+        if (p == 0) continue;
+        r.present[i] = true;
+        if (lengths[i] == 0) continue;
+        where[i] = static_cast<uint8_t*>(dos::far_resolve(p, lengths[i]));
+        if (!where[i]) return ST_INVALID_PARAMETER;  // the pointer names no buffer that long
+        r.buffers[i].assign(where[i], where[i] + lengths[i]);
+    }
+    DriverLink link;
+    uint16_t status = 0;
+    if (!link.call(r, status)) return sk::SK_NOT_LOADED;
+    for (int i = 0; i < DOS_BUFFERS; ++i)
+        if (where[i]) std::memcpy(where[i], r.buffers[i].data(), r.buffers[i].size());
+    for (int i = 0; i < 4; ++i) put16(block + 4 + 2 * i, r.words[i]);
+    return status;
+}
+
+void dos_channel_install() {
+    dos::char_device_install(REDIRECTOR_DEVICE, &g_device);
+    dos::vxd_install(REDIRECTOR_VXD_ID, vxd_entry_now);
+    dos::set_remote_drive_probe(remote_drive);
+}
+
+namespace {
+// Loading this library is loading the driver into the machine's programs:
+// its devices and entries are there from then on.
+struct Install {
+    Install() {
+        dos_channel_install();
+        windows_device_install();
+    }
+} g_install;
+}  // namespace
+
+}  // namespace driver

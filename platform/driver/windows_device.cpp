@@ -1,0 +1,101 @@
+#include "windows_device.h"
+
+#include "device_io.h"
+#include "driver_link.h"
+#include "last_error.h"
+#include "mount.h"
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace driver {
+namespace {
+
+class VskerryDevice : public win::DeviceObject {
+public:
+    bool open() { return primary_.open(); }
+
+    BOOL io_control(DWORD code, const void* in, DWORD in_size, void* out, DWORD out_size,
+                    DWORD* returned) override {
+        *returned = 0;
+        if (code < sk::API_CONTROL_BASE || code > sk::API_CONTROL_BASE + 0xFF) {
+            SetLastError(ERROR_INVALID_FUNCTION);
+            return FALSE;
+        }
+        if (!in || in_size == 0 || in_size > MAX_BUFFER) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        DriverRequest r;
+        r.transport = Transport::windows;
+        r.code = static_cast<uint8_t>(code - sk::API_CONTROL_BASE);
+        r.present[0] = true;
+        r.buffers[0].assign(static_cast<const uint8_t*>(in), static_cast<const uint8_t*>(in) + in_size);
+        uint16_t status = 0;
+        if (!send(r, status)) {
+            SetLastError(sk::SK_NOT_LOADED);
+            return FALSE;
+        }
+        if (out) {
+            const DWORD n = std::min<DWORD>(out_size, static_cast<DWORD>(r.buffers[0].size()));
+            std::memmove(out, r.buffers[0].data(), n);
+            *returned = n;
+        }
+        if (status != 0) {
+            SetLastError(status);
+            return FALSE;
+        }
+        return TRUE;
+    }
+
+private:
+    bool send(DriverRequest& r, uint16_t& status) {
+        if (r.code == sk::API32_HELPER) {
+            std::lock_guard lock(primary_mutex_);
+            return primary_.call(r, status);
+        }
+        {
+            std::unique_lock lock(primary_mutex_, std::try_to_lock);
+            if (lock.owns_lock()) return primary_.call(r, status);
+        }
+        // The handle's connection is busy (a helper waiting in request 32):
+        // this thread takes a connection of its own.
+        std::unique_ptr<DriverLink> link;
+        {
+            std::lock_guard lock(pool_mutex_);
+            if (!pool_.empty()) {
+                link = std::move(pool_.back());
+                pool_.pop_back();
+            }
+        }
+        if (!link) link = std::make_unique<DriverLink>();
+        const bool ok = link->call(r, status);
+        if (ok) {
+            std::lock_guard lock(pool_mutex_);
+            if (pool_.size() < 8) pool_.push_back(std::move(link));
+        }
+        return ok;
+    }
+
+    std::mutex primary_mutex_;
+    DriverLink primary_;
+    std::mutex pool_mutex_;
+    std::vector<std::unique_ptr<DriverLink>> pool_;
+};
+
+std::shared_ptr<win::DeviceObject> open_vskerry(DWORD, DWORD, DWORD& error) {
+    auto dev = std::make_shared<VskerryDevice>();
+    if (!dev->open()) {
+        error = ERROR_FILE_NOT_FOUND;
+        return nullptr;
+    }
+    return dev;
+}
+
+}  // namespace
+
+void windows_device_install() { win::device_register("VSKERRY", open_vskerry); }
+
+}  // namespace driver

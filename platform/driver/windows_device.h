@@ -1,0 +1,26 @@
+// \\.\VSKERRY: the Skerryvane file-system driver as Windows programs reach
+// it, through platform/win's CreateFile, DeviceIoControl and CloseHandle:
+//
+//   HANDLE h = CreateFileA("\\\\.\\VSKERRY", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+//                          OPEN_EXISTING, 0, nullptr);
+//   // INVALID_HANDLE_VALUE with last error 2 when the driver is not loaded
+//   DeviceIoControl(h, 100 + request, buf, size, buf, size, &returned, nullptr);
+//   // nonzero on success; else GetLastError() is the driver's status
+//
+// Each handle keeps one connection to the machine's driver daemon; request
+// 32 always travels on it (it binds the helper to the handle), while calls
+// that come from other threads during a blocking request 32 use connections
+// of their own. Closing the handle ends the connection, and with it the
+// helper's claim (SK_INFO bit 0x0010).
+//
+// The device registers itself when this library is loaded; platform/win
+// loads it on the first CreateFile of \\.\VSKERRY.
+#pragma once
+
+namespace driver {
+
+// Registers the device with platform/win (done by the library's initialiser;
+// calling it again is harmless).
+void windows_device_install();
+
+}  // namespace driver

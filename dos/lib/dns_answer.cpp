@@ -65,7 +65,7 @@ int dns_parse_answer(std::span<const uint8_t> reply, const DnsAsked& asked, char
             char target[net_limits::kDnsNameTextMax + 1];
             size_t n = dns_decode_name(reply, at, target, sizeof target);
             if (!n || n > rdlength) break;
-            copy_cut(out, size, target);
+            net_copy_cut(out, size, target);
             took_name = true;
             if (type == kTypePtr && asked.type == DNS_TYPE_PTR) {
                 kernel_error = KERR_NO_ERROR;
@@ -85,7 +85,7 @@ int dns_parse_answer(std::span<const uint8_t> reply, const DnsAsked& asked, char
         kernel_error = KERR_HOST_UNKNOWN;
         return DNS_PARSE_EMPTY;
     }
-    if (!took_name) copy_cut(out, size, owner);
+    if (!took_name) net_copy_cut(out, size, owner);
     kernel_error = KERR_NO_ERROR;
     return DNS_PARSE_OK;
 }

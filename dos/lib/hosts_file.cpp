@@ -43,7 +43,7 @@ bool hosts_read_line(int handle, HostsLine& line) {
         }
         buf[std::strcspn(buf, "\r\n#")] = '\0';
         line = HostsLine{};
-        copy_cut(line.text, sizeof line.text, buf);
+        net_copy_cut(line.text, sizeof line.text, buf);
         char* fields[1 + net_limits::kHostsNamesMax];
         int count = 0;
         char* save = nullptr;
@@ -68,7 +68,7 @@ uint32_t hosts_lookup_name(const char* name, char* canonical, size_t size) {
         for (int i = 0; i < line.count; ++i) {
             if (::strcasecmp(line.names[i], name) == 0) {
                 found = line.address;
-                copy_cut(canonical, size, line.names[0]);
+                net_copy_cut(canonical, size, line.names[0]);
                 resolver_state::clear_result();
                 resolver_state::add_address(found);
                 break;
@@ -87,7 +87,7 @@ int hosts_lookup_address(uint32_t address, char* name, size_t size) {
     int rc = -1;
     while (rc != 0 && hosts_read_line(h, line)) {
         if (line.address == address) {
-            copy_cut(name, size, line.names[0]);
+            net_copy_cut(name, size, line.names[0]);
             rc = 0;
         }
     }

@@ -13,7 +13,7 @@
 
 using namespace net_limits;
 
-void copy_cut(char* out, size_t size, const char* text) {
+void net_copy_cut(char* out, size_t size, const char* text) {
     if (!out || size == 0) return;
     size_t n = std::min(std::strlen(text), size - 1);
     std::memcpy(out, text, n);
@@ -86,7 +86,7 @@ bool add_address(uint32_t address) {
 size_t address_count() { return g_address_count; }
 
 void set_first_alias(const char* name) {
-    copy_cut(g_alias_text, sizeof g_alias_text, name);
+    net_copy_cut(g_alias_text, sizeof g_alias_text, name);
     g_aliases[0] = g_alias_text;
     g_aliases[1] = nullptr;
 }
@@ -130,7 +130,7 @@ int load_search_domains() {
     g_domain_count = 0;
     char domain[kDomainItem + 1];
     if (read_text_item(KCFG_DOMAIN, domain, sizeof domain) && domain[0])
-        copy_cut(g_domains[g_domain_count++], kDomainItem + 1, domain);
+        net_copy_cut(g_domains[g_domain_count++], kDomainItem + 1, domain);
     char list[kSearchItem] = {};
     uint16_t len = sizeof list;
     if (kernel_get_config(KCFG_SEARCH_LIST, 0, list, &len) == 0) {
@@ -138,7 +138,7 @@ int load_search_domains() {
             char name[kSearchSlot + 1] = {};
             std::memcpy(name, list + slot * kSearchSlot, kSearchSlot);
             if (!name[0]) break;
-            copy_cut(g_domains[g_domain_count++], kDomainItem + 1, name);
+            net_copy_cut(g_domains[g_domain_count++], kDomainItem + 1, name);
         }
     }
     return static_cast<int>(g_domain_count);
@@ -169,7 +169,7 @@ void set_name_servers(std::span<const uint32_t> servers) {
     std::copy_n(servers.begin(), g_server_count, g_servers);
 }
 
-void set_hosts_file(const char* path) { copy_cut(g_hosts_path, sizeof g_hosts_path, path ? path : ""); }
+void set_hosts_file(const char* path) { net_copy_cut(g_hosts_path, sizeof g_hosts_path, path ? path : ""); }
 
 std::span<const uint32_t> name_servers() { return {g_servers, g_server_count}; }
 
@@ -185,9 +185,9 @@ void resolver_forget_for_tests() {
 uint32_t dns_lookup(const char* name, char* canonical, size_t size) {
     resolver_state::clear_result();
     char text[kDnsNameTextMax + 1];
-    copy_cut(text, sizeof text, name);
+    net_copy_cut(text, sizeof text, name);
     if (uint32_t a = parse_address(text)) {
-        copy_cut(canonical, size, name);
+        net_copy_cut(canonical, size, name);
         return a;
     }
     if (load_name_servers() == 0) {
@@ -249,11 +249,11 @@ uint32_t resolve_host(const char* name, char* canonical, size_t size) {
         return 0;
     }
     char text[kDnsNameTextMax + 1];
-    copy_cut(text, sizeof text, name);
+    net_copy_cut(text, sizeof text, name);
     if (uint32_t a = parse_address_text(text)) {
         resolver_state::clear_result();
         resolver_state::add_address(a);
-        copy_cut(canonical, size, name);
+        net_copy_cut(canonical, size, name);
         return a;
     }
     if (uint32_t a = hosts_lookup_name(name, canonical, size)) return a;

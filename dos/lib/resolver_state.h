@@ -34,4 +34,4 @@ const char* search_domain(size_t index);
 }  // namespace resolver_state
 
 // Copies text into out, cut to size and NUL-terminated (nothing when size is 0).
-void copy_cut(char* out, size_t size, const char* text);
+void net_copy_cut(char* out, size_t size, const char* text);

@@ -1,4 +1,5 @@
 // RPC over UDP: resends on each receive time-out, one overall deadline.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -60,7 +61,8 @@ int rpc_call_udp(RPC_CALL& call, std::span<uint8_t> send, std::span<uint8_t> rep
     const long deadline = now_seconds() + rpc_timeout();
     if (!send_call(d, message)) return give_up(call, d, ST_NET_ERROR);
     for (;;) {
-        int n = net_read(d, reply.data(), static_cast<int>(reply.size()), nullptr, NET_READ_WAIT);
+        const int room = static_cast<int>(std::min<size_t>(reply.size(), 0xFFFF));  // a 16-bit count
+        int n = net_read(d, reply.data(), room, nullptr, NET_READ_WAIT);
         if (n < 0) {
             if (kernel_error == KERR_TIMEOUT && now_seconds() <= deadline) {
                 speaker_beep();

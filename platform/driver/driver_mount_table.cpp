@@ -298,7 +298,7 @@ uint16_t DriverCore::dos_connect(DriverRequest& r) {
     MNT_ENTRY e{};
     std::memcpy(&e, r.buffers[0].data(), MNT_ENTRY_DOS_SIZE);
     if (e.mnt_cred_len.get() > MNT_CRED_SIZE) return ST_INVALID_PARAMETER;
-    std::memcpy(e.mnt_cred, r.buffers[1].data(), cred_len);
+    if (cred_len) std::memcpy(e.mnt_cred, r.buffers[1].data(), cred_len);
     const int8_t device = static_cast<int8_t>(e.mnt_device);
     size_t slot = npos;
     if (device >= 0) {
@@ -355,7 +355,7 @@ uint16_t DriverCore::dos_set_mnt(DriverRequest& r) {
     std::memcpy(&e, r.buffers[0].data(), MNT_ENTRY_DOS_SIZE);
     if (e.mnt_cred_len.get() > MNT_CRED_SIZE) return ST_INVALID_PARAMETER;
     std::memset(e.mnt_cred, 0, MNT_CRED_SIZE);
-    std::memcpy(e.mnt_cred, r.buffers[1].data(), cred_len);
+    if (cred_len) std::memcpy(e.mnt_cred, r.buffers[1].data(), cred_len);
     e.mnt_state |= MNT_IN_USE;
     entries_[i] = e;
     count_drives();

@@ -1,0 +1,12 @@
+// Timer channel 0 of the PC (8253/8254 at 1193182 Hz, counting down from
+// 65536 once per 55 ms tick), read as a latched count through ports 43h and
+// 40h would give it; here it follows the host's monotonic clock.
+#pragma once
+
+#include <cstdint>
+
+namespace dos {
+
+uint16_t timer0_count();
+
+}  // namespace dos

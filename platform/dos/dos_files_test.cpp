@@ -1,0 +1,93 @@
+#include "dos_files.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "dos_drives.h"
+#include "machine.h"
+#include "temp_machine.h"
+
+namespace {
+
+class DosFiles : public ::testing::Test {
+protected:
+    void SetUp() override { dos::reset_drive_state(); }
+    void TearDown() override {
+        EXPECT_EQ(dos::open_handle_count(), 0);
+        dos::reset_drive_state();
+    }
+    machine::TempMachine m_;
+};
+
+TEST_F(DosFiles, PathsMapOntoDriveDirectoriesWithoutRegardToCase) {
+    std::filesystem::create_directories(machine::drive_root('c') / "Net");
+    std::ofstream(machine::drive_root('c') / "Net" / "Morav.Ini") << "x";
+    std::string host;
+    ASSERT_EQ(dos::map_path("C:\\NET\\MORAV.INI", host), 0);
+    EXPECT_EQ(host, (machine::drive_root('c') / "Net" / "Morav.Ini").string());
+    ASSERT_EQ(dos::map_path("net\\..\\net\\.\\morav.ini", host), 0);
+    EXPECT_EQ(host, (machine::drive_root('c') / "Net" / "Morav.Ini").string());
+    EXPECT_EQ(dos::map_path("q:\\x", host), dos::err_path_not_found);
+    int h = -1;
+    EXPECT_EQ(dos::open("c:\\nodir\\file", dos::open_read, h), dos::err_path_not_found);
+    EXPECT_EQ(dos::open("c:\\net\\nofile", dos::open_read, h), dos::err_file_not_found);
+}
+
+TEST_F(DosFiles, TextModeReadsCrLfAsLfAndStopsAtCtrlZ) {
+    std::ofstream(machine::drive_root('c') / "t.txt", std::ios::binary) << "one\r\ntwo\rx\r\n\x1a" "after";
+    int h = -1;
+    ASSERT_EQ(dos::open("c:\\t.txt", dos::open_read | dos::open_text, h), 0);
+    char line[16];
+    bool got = false;
+    ASSERT_EQ(dos::read_line(h, line, sizeof line, got), 0);
+    EXPECT_STREQ(line, "one\n");
+    int32_t pos = 0;
+    ASSERT_EQ(dos::seek(h, 0, dos::Seek::cur, pos), 0);
+    EXPECT_EQ(pos, 5);  // the byte offset in the file
+    ASSERT_EQ(dos::read_line(h, line, sizeof line, got), 0);
+    EXPECT_STREQ(line, "two\rx\n");
+    ASSERT_EQ(dos::read_line(h, line, sizeof line, got), 0);
+    EXPECT_FALSE(got);
+    ASSERT_EQ(dos::seek(h, 5, dos::Seek::set, pos), 0);
+    ASSERT_EQ(dos::read_line(h, line, 4, got), 0);
+    EXPECT_STREQ(line, "two");  // cut to size - 1
+    EXPECT_EQ(dos::close(h), 0);
+    EXPECT_EQ(dos::close(h), dos::err_invalid_handle);
+
+    ASSERT_EQ(dos::open("c:\\t.txt", dos::open_read, h), 0);  // binary: every byte
+    char buf[64];
+    size_t n = 0;
+    ASSERT_EQ(dos::read(h, buf, sizeof buf, n), 0);
+    EXPECT_EQ(n, 18u);
+    EXPECT_EQ(dos::close(h), 0);
+}
+
+TEST_F(DosFiles, DenyWriteKeepsWritersOut) {
+    std::ofstream(machine::drive_root('c') / "s.ini") << "x";
+    int reader = -1, writer = -1;
+    ASSERT_EQ(dos::open("c:\\s.ini", dos::open_read | dos::open_deny_write, reader), 0);
+    EXPECT_EQ(dos::open("c:\\s.ini", dos::open_write, writer), dos::err_sharing_violation);
+    EXPECT_EQ(dos::close(reader), 0);
+    ASSERT_EQ(dos::open("c:\\s.ini", dos::open_write | dos::open_text, writer), 0);
+    size_t put = 0;
+    ASSERT_EQ(dos::write(writer, "a\nb", 3, put), 0);
+    EXPECT_EQ(put, 3u);
+    EXPECT_EQ(dos::close(writer), 0);
+    std::ifstream in(machine::drive_root('c') / "s.ini", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all, "a\r\nb");
+}
+
+TEST_F(DosFiles, HandleTableIsBounded) {
+    std::ofstream(machine::drive_root('c') / "f") << "x";
+    std::vector<int> hs;
+    int h = -1, rc = 0;
+    for (int i = 0; i < 40 && (rc = dos::open("c:\\f", dos::open_read, h)) == 0; ++i) hs.push_back(h);
+    EXPECT_EQ(rc, dos::err_too_many_open);
+    EXPECT_EQ(hs.size(), 20u);
+    for (int x : hs) EXPECT_EQ(dos::close(x), 0);
+}
+
+}  // namespace

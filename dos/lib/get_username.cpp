@@ -8,6 +8,7 @@
 #include "console_line.h"
 #include "ini_file.h"
 #include "rpc_client.h"
+#include "sk_request.h"
 
 namespace {
 
@@ -73,3 +74,9 @@ const char* get_username_with(const char* argument, int (*read_info)(sk::SK_INFO
     if (answer[0]) keep(answer);
     return g_name;
 }
+
+namespace {
+int read_settings(sk::SK_INFO& info) { return sk_get_info(info); }
+}  // namespace
+
+const char* get_username(const char* argument) { return get_username_with(argument, read_settings); }

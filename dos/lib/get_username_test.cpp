@@ -87,4 +87,13 @@ TEST_F(GetUsername, UnreadableSettingsAreReportedAndIgnored) {
               "Username (default is nobody)? ");
 }
 
+TEST_F(GetUsername, WithoutARedirectorTheSettingsReadFails) {
+    answer("erin\n");
+    testing::internal::CaptureStdout();
+    name = get_username("");
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("get_username: sk_get_info() returned error ", 0), 0u) << out;
+    EXPECT_EQ(name, "erin");
+}
+
 }  // namespace

@@ -124,8 +124,9 @@ inline constexpr uint32_t DOS_CRED_STAMP = 0x56688700;  // the bytes 56h 68h 87h
 // The user name to use: an argument other than "", "?" and "*" as given;
 // else the logon user, [morav skerry] user or [morav general] user, asking
 // on the console when "" or "?" was given or the default is "nobody". The
-// name lives in a 65-byte buffer of the library. read_info reads SK_INFO
-// (request 7) and returns its status.
+// name lives in a 65-byte buffer of the library. SK_INFO comes from the
+// redirector (request 7); get_username_with takes the reader as an argument.
+const char* get_username(const char* argument);
 const char* get_username_with(const char* argument, int (*read_info)(sk::SK_INFO& info));
 
 // Forgets the run's state (transaction id, time-out, identity): tests.

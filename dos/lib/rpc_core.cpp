@@ -1,9 +1,9 @@
 // What both transports share: the transaction id, the call header, the
 // reply checks (RFC 5531 9) and the library's settings.
-#include <chrono>
 #include <cstring>
 
 #include "byte_cursor.h"
+#include "dos_helpers.h"
 #include "kernel_calls.h"
 #include "rpc_client.h"
 #include "rpc_internal.h"
@@ -23,11 +23,11 @@ int g_timeout = 30;
 size_t g_results_offset = 0;
 uint32_t g_pcnfsd_server = 0;
 
-// The seed only needs to differ between runs: the negated fast-running
-// count of a clock, as a signed 16-bit number reduced modulo 20000.
+// The seed only needs to differ between runs: the timer chip's negated
+// channel-0 count, as a signed 16-bit number, less its remainder modulo
+// 20000 (the remainder keeps the count's sign).
 uint16_t seed() {
-    auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    int16_t count = static_cast<int16_t>(-static_cast<uint16_t>(ticks / 838));
+    const int16_t count = static_cast<int16_t>(read_timer_count());
     return static_cast<uint16_t>(count - count % 20000);
 }
 

@@ -1,6 +1,8 @@
 // The process-wide state of SKNP32: one copy in each process that loads
 // the provider, made by the start-up (sknp32_init.h) and read by the entry
-// points. Start-up and shutdown run in the process attach and detach
+// points. The driver device, opened at start and closed at shutdown, is
+// held by the driver client (driver_client.h: sk_driver_is_open and the
+// requests). Start-up and shutdown run in the process attach and detach
 // notifications, before and after every router call of the process.
 #pragma once
 
@@ -27,9 +29,6 @@ struct ProviderState {
     // capability from it).
     int startup_result = kStartNotYet;
     HINSTANCE instance = 0;  // the provider's own module (string table)
-
-    // The driver device, opened at start and closed at shutdown.
-    HANDLE device = INVALID_HANDLE_VALUE;
 
     // Counting semaphore (count 1, maximum 1) over the enumeration lists.
     HANDLE enum_semaphore = 0;

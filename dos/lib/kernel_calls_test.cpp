@@ -189,6 +189,24 @@ TEST_F(KernelCalls, ReadGivesTheSenderAddress) {
     EXPECT_EQ(net_abort(d), 0);
 }
 
+TEST_F(KernelCalls, ClosedUdpPortIsAnIcmpUnreachable) {
+    uint16_t port;
+    { UdpPeer gone("127.0.0.1", 0, [](const Bytes&, int) -> std::vector<Bytes> { return {}; }); port = gone.port(); }
+    int d = net_new_descriptor();
+    NET_ADDR a{ip("127.0.0.1"), port, 0, 0};
+    ASSERT_EQ(net_connect(d, NET_UDP, &a), d);
+    ASSERT_EQ(net_set_option(d, 0, NET_OPT_RECEIVE_TIMEOUT, 2000, 4), 0);
+    EXPECT_EQ(net_write(d, "x", 1, 0), 1);
+    uint8_t b[4];
+    EXPECT_EQ(net_read(d, b, sizeof b, nullptr, NET_READ_WAIT), -1);
+    EXPECT_EQ(kernel_error, KERR_ICMP);
+    EXPECT_EQ(kernel_suberror, 1);
+    testing::internal::CaptureStderr();
+    print_net_error("read");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "read: got ICMP error: Dest. Unreachable\n");
+    EXPECT_EQ(net_release(d), 0);
+}
+
 TEST_F(KernelCalls, UnknownFunctionIsABadSystemCall) {
     EXPECT_EQ(kernel_fn_57(nullptr), -1);
     EXPECT_EQ(kernel_error, 24);

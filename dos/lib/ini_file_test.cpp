@@ -256,4 +256,17 @@ TEST_F(Ini, GetNamedKeepsTheDefault) {
     EXPECT_STREQ(out, "dflt");
 }
 
+TEST_F(Ini, BrokenBytesAreReadSafely) {
+    std::string text = std::string("[morav skerry]\nkey = v\0alue\n[", 29) + std::string(1000, 'w') + "\n";
+    text += std::string("\0\0=\0\n[morav\0 x]\n= dangling\n", 27);
+    text += "[morav last]\n" + std::string(600, '=') + "\nk=1\n";
+    put("morav.ini", text);
+    ASSERT_EQ(ini_open(nullptr), 1);
+    ASSERT_TRUE(section("morav", "skerry", nullptr));
+    EXPECT_EQ(value("key"), "v");  // the text stops at the NUL byte
+    ASSERT_TRUE(section("morav", "last", nullptr));
+    EXPECT_EQ(value("k"), "1");
+    EXPECT_FALSE(section("w", nullptr, nullptr));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -215,6 +216,39 @@ TEST_F(Catalogue, LowerCaseDebugVariableCounts) {
     EXPECT_TRUE(msg_debug_enabled());
     ASSERT_EQ(msg_open_catalogue(), 0);
     EXPECT_FALSE(msg_debug_enabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Catalogue, UnterminatedEntryAtTheEndIsNoEntry) {
+    write("$$1 \"one\" $$2 \"never closed");
+    ASSERT_EQ(msg_file_open("skerry.msg"), 0);
+    int rc;
+    read(2, rc);
+    EXPECT_EQ(rc, msg_err_no_entry);
+    EXPECT_EQ(read(1, rc), "one");
+}
+
+TEST_F(Catalogue, BrokenBytesNeverOverrunOrHang) {
+    // Random bytes rich in the format's own characters, over several blocks.
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    const char alphabet[] = "$$\"\" 0123456789x\n";
+    for (int round = 0; round < 20; ++round) {
+        std::string text;
+        for (int i = 0; i < 9000; ++i) text += alphabet[(next() >> 16) % (sizeof alphabet - 1)];
+        write(text);
+        ASSERT_EQ(msg_file_open("skerry.msg"), 0);
+        for (unsigned n : {0u, 1u, 5u, 12u, 99u, 65535u}) {
+            char buf[16];
+            int rc = msg_file_read(n, buf, sizeof buf);
+            EXPECT_TRUE(rc >= msg_err_no_entry && rc < 16) << rc;
+            EXPECT_LT(std::strlen(buf), sizeof buf);
+        }
+        msg_file_close();
+    }
 }
 
 }  // namespace

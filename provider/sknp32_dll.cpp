@@ -3,6 +3,7 @@
 // ordinals of the network-provider interface.
 #include "dll_exports.h"
 #include "modules.h"
+#include "np_entry_points.h"
 #include "provider_state.h"
 #include "sknp32_init.h"
 
@@ -24,4 +25,20 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 }  // extern "C"
 
 SK_EXPORT_TABLE(
-    SK_EXPORT(DllMain, 0))
+    SK_EXPORT(DllMain, 0),
+    SK_EXPORT(NPGetConnection, 12),
+    SK_EXPORT(NPGetCaps, 13),
+    SK_EXPORT(NPGetUser, 16),
+    SK_EXPORT(NPAddConnection, 17),
+    SK_EXPORT(NPCancelConnection, 18),
+    SK_EXPORT(NPGetResourceParent, 41),
+    SK_EXPORT(NPValidLocalDevice, 42),
+    SK_EXPORT(NPLogon, 43),
+    SK_EXPORT(NPLogoff, 44),
+    SK_EXPORT(NPGetHomeDirectory, 45),
+    SK_EXPORT(NPFormatNetworkName, 46),
+    SK_EXPORT(NPChangePassword, 47),
+    SK_EXPORT(NPGetConnectionPerformance, 49),
+    SK_EXPORT(NPGetPolicyPath, 50),
+    SK_EXPORT(NPGetPasswordStatus, 51),
+    SK_EXPORT(NPGetResourceInformation, 52))

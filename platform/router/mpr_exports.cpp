@@ -1,7 +1,8 @@
-// The exports of MPR.DLL, found by name (GetProcAddress). The password
-// dialog's NPSAuthenticationDialogA joins this table when it arrives.
+// The exports of MPR.DLL, found by name (GetProcAddress).
+#include "auth_dialog.h"
 #include "device_number.h"
 #include "dll_exports.h"
 
 SK_EXPORT_TABLE(
-    SK_EXPORT(NPSDeviceGetNumberA, 0))
+    SK_EXPORT(NPSDeviceGetNumberA, 0),
+    SK_EXPORT(NPSAuthenticationDialogA, 0))

@@ -25,3 +25,24 @@ constexpr DWORD WN_SUCCESS = 0;
 constexpr DWORD WN_NOT_SUPPORTED = 50;
 constexpr DWORD WN_MORE_DATA = 234;
 constexpr DWORD WN_BAD_LOCALNAME = 1200;
+constexpr DWORD WN_CANCEL = 1223;
+
+// The logon record of NPLogon and NPLogoff: user name and password and the
+// sizes of their buffers.
+struct LOGONINFO {
+    LPSTR lpUsername;
+    LPSTR lpPassword;
+    UINT cbUsername;
+    UINT cbPassword;
+};
+
+// NPAddConnection's flags.
+constexpr DWORD CONNECT_UPDATE_PROFILE = 0x01;
+constexpr DWORD CONNECT_INTERACTIVE = 0x08;
+// NPLogon's flags and NPLogoff's reasons.
+constexpr DWORD LOGON_DONE = 0x01;
+constexpr DWORD LOGON_PRIMARY = 0x02;
+constexpr DWORD LOGON_MUST_VALIDATE = 0x04;
+constexpr DWORD LOGOFF_PENDING = 1;
+constexpr DWORD LOGOFF_COMMIT = 2;
+constexpr DWORD LOGOFF_CANCEL = 3;

@@ -189,11 +189,17 @@ int mount_path(sk::MNT_ENTRY& e, const char* path, bool nobody, uint32_t uid, ui
     }
 }
 
-// An NFS port value: 1 to 32767, else the range message and no change.
+// An NFS port value: any UDP/TCP port 1 to 65535 (servers registered with
+// the port mapper often sit above 32767), else the range message and no
+// change.
+constexpr int kPortMax = 65535;
+
 void take_nfs_port(const char* value, uint16_t& port) {
-    int v = 0;
-    if (parse_number(value, v) && v >= 1 && v <= 32767) port = static_cast<uint16_t>(v);
-    else report_bad_range("nfs-port", value, 1, 32767, port);
+    long v = 0;
+    const char* p = value;
+    for (; *p >= '0' && *p <= '9' && v <= kPortMax; ++p) v = v * 10 + (*p - '0');
+    if (p != value && *p == '\0' && v >= 1 && v <= kPortMax) port = static_cast<uint16_t>(v);
+    else report_bad_range("nfs-port", value, 1, kPortMax, port);
 }
 
 void take_tcp(const char* value, sk::MNT_ENTRY& e) {

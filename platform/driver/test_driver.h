@@ -64,13 +64,24 @@ public:
         long pid = 0;
         if (in >> pid && pid > 1) {
             ::kill(static_cast<pid_t>(pid), SIGTERM);
-            for (int i = 0; i < 200 && ::kill(static_cast<pid_t>(pid), 0) == 0; ++i)
+            for (int i = 0; i < 200 && running(static_cast<pid_t>(pid)); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         loaded_ = false;
     }
 
 private:
+    // The daemon is nobody's child here; where no init reaps it, a daemon
+    // that has ended stays a zombie, which counts as gone.
+    static bool running(pid_t pid) {
+        if (::kill(pid, 0) != 0) return false;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        size_t close = line.rfind(')');
+        return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
+    }
+
     bool loaded_ = false;
 };
 

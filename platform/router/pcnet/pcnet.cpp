@@ -1,0 +1,223 @@
+// pcnet: drives a network provider through the router stand-in, as
+// Windows' own network commands drive the router.
+//
+//   pcnet use LOCAL REMOTE [/user:NAME] [PASSWORD]   connect a drive or port
+//   pcnet use REMOTE [/user:NAME] [PASSWORD]         a UNC connection
+//   pcnet delete NAME [/force]                       disconnect
+//   pcnet list                                       the connections
+//   pcnet logon USER [PASSWORD]                      the network logon
+//   pcnet logoff                                     log off (drives go)
+//
+// The provider is SKNP32.DLL unless PCNET_PROVIDER names another; loading
+// it runs its start-up on the machine that PC_ROOT names. The exit status
+// is 0, else the router's number (modulo 256, as exit statuses go), and a
+// line on standard error names it in full.
+#include "device_number.h"
+#include "driver_client.h"
+#include "np_ordinals.h"
+#include "np_records.h"
+#include "provider.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using AddConnection = DWORD (*)(HWND, NETRESOURCEA*, LPSTR, LPSTR, DWORD, LPSTR, LPDWORD, LPDWORD);
+using CancelConnection = DWORD (*)(LPSTR, BOOL);
+using GetConnection = DWORD (*)(LPSTR, LPSTR, LPDWORD);
+using GetUser = DWORD (*)(LPSTR, LPSTR, LPDWORD);
+using Logon = DWORD (*)(HWND, LOGONINFO*, LOGONINFO*, LPSTR, DWORD, DWORD);
+using Logoff = DWORD (*)(HWND, LOGONINFO*, DWORD);
+
+constexpr DWORD kNotSupported = 50;
+constexpr size_t kNameSize = 1024;
+
+const char* number_text(DWORD n) {
+    switch (n) {
+        case 2: return "cannot be done";
+        case 6: return "invalid handle";
+        case 8: return "out of memory";
+        case 50: return "not supported";
+        case 67: return "bad network name";
+        case 87: return "invalid parameter";
+        case 234: return "more data";
+        case 1200: return "bad local device";
+        case 1223: return "cancelled";
+        case 1244: return "not authenticated";
+        case 1245: return "not logged on";
+        case 1311: return "no logon servers";
+        case 2250: return "not connected";
+        case 2401: return "open files";
+        default: return "error";
+    }
+}
+
+int fail(const char* what, DWORD n) {
+    std::fprintf(stderr, "pcnet: %s failed: %lu (%s)\n", what, static_cast<unsigned long>(n), number_text(n));
+    return static_cast<int>(n & 0xFF) ? static_cast<int>(n & 0xFF) : 1;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: pcnet use [LOCAL] REMOTE [/user:NAME] [PASSWORD]\n"
+                 "       pcnet delete NAME [/force]\n"
+                 "       pcnet list\n"
+                 "       pcnet logon USER [PASSWORD]\n"
+                 "       pcnet logoff\n");
+    return 87;
+}
+
+bool is_local_name(const std::string& s) {
+    DWORD number = 0, type = 0;
+    std::string copy(s);
+    return NPSDeviceGetNumberA(copy.data(), &number, &type) == WN_SUCCESS;
+}
+
+template <typename F>
+F entry(const router::Provider& p, WORD ordinal) {
+    return reinterpret_cast<F>(router::provider_entry(p, ordinal));
+}
+
+int cmd_use(const router::Provider& p, const std::vector<std::string>& args) {
+    std::string local, remote, user;
+    std::vector<std::string> plain;
+    bool have_password = false;
+    std::string password;
+    for (const auto& a : args) {
+        if (a.size() > 6 && strncasecmp(a.c_str(), "/user:", 6) == 0) user = a.substr(6);
+        else plain.push_back(a);
+    }
+    size_t i = 0;
+    if (i < plain.size() && is_local_name(plain[i])) local = plain[i++];
+    if (i >= plain.size()) return usage();
+    remote = plain[i++];
+    if (i < plain.size()) {
+        password = plain[i++];
+        have_password = true;
+    }
+    if (i < plain.size()) return usage();
+    auto add = entry<AddConnection>(p, router::kNPAddConnection);
+    if (!add) return fail("NPAddConnection", kNotSupported);
+
+    NETRESOURCEA r{};
+    DWORD number = 0, type = RESOURCETYPE_ANY;
+    if (!local.empty()) NPSDeviceGetNumberA(local.data(), &number, &type);
+    r.dwType = type;
+    r.lpLocalName = local.empty() ? nullptr : local.data();
+    r.lpRemoteName = remote.data();
+    const DWORD st = add(0, &r, have_password ? password.data() : nullptr, user.empty() ? nullptr : user.data(),
+                         CONNECT_INTERACTIVE, nullptr, nullptr, nullptr);
+    if (st != WN_SUCCESS) return fail("NPAddConnection", st);
+    std::printf("%s connected to %s\n", local.empty() ? "(no device)" : local.c_str(), remote.c_str());
+    return 0;
+}
+
+int cmd_delete(const router::Provider& p, const std::vector<std::string>& args) {
+    std::string name;
+    bool force = false;
+    for (const auto& a : args) {
+        if (strcasecmp(a.c_str(), "/force") == 0) force = true;
+        else if (name.empty()) name = a;
+        else return usage();
+    }
+    if (name.empty()) return usage();
+    auto cancel = entry<CancelConnection>(p, router::kNPCancelConnection);
+    if (!cancel) return fail("NPCancelConnection", kNotSupported);
+    const DWORD st = cancel(name.data(), force ? 1 : 0);
+    if (st != WN_SUCCESS) return fail("NPCancelConnection", st);
+    std::printf("%s disconnected\n", name.c_str());
+    return 0;
+}
+
+std::string user_of(GetUser get_user, std::string name) {
+    char buf[kNameSize] = {};
+    DWORD size = sizeof buf;
+    return (get_user && get_user(name.data(), buf, &size) == WN_SUCCESS) ? std::string(buf) : std::string();
+}
+
+// Every entry of the driver's table that is in use: drives and ports
+// through NPGetConnection, UNC connections by their remote name.
+int cmd_list(const router::Provider& p) {
+    auto get_connection = entry<GetConnection>(p, router::kNPGetConnection);
+    auto get_user = entry<GetUser>(p, router::kNPGetUser);
+    if (!get_connection) return fail("NPGetConnection", kNotSupported);
+    if (uint32_t e = sk::sk_driver_open(); e != 0) return fail("opening the driver", e);
+    sk::SK_INFO info{};
+    if (uint32_t e = sk::sk_get_sk_info(info); e != 0) return fail("reading the driver's settings", e);
+    const unsigned total = info.drive_entries.get() + info.printer_entries.get();
+    unsigned shown = 0;
+    for (unsigned i = 0; i < total && i < 256; ++i) {
+        sk::MNT_ENTRY e{};
+        if (sk::sk_get_mnt_by_index(static_cast<uint8_t>(i), e) != 0 || !(e.mnt_state & sk::MNT_IN_USE)) continue;
+        const bool printer = e.mnt_kind & sk::MNTK_PRINTER;
+        std::string local, remote;
+        if (e.mnt_kind & sk::MNTK_LOCAL_DEVICE) {
+            local = printer ? "LPT" + std::to_string(e.mnt_device + 1) : std::string(1, static_cast<char>('A' + e.mnt_device)) + ":";
+            char buf[kNameSize] = {};
+            DWORD size = sizeof buf;
+            if (get_connection(local.data(), buf, &size) == WN_SUCCESS) remote = buf;
+        } else {
+            remote = sk::disconnect_name(sk::field_text(e.mnt_dir));
+        }
+        const std::string user = user_of(get_user, local.empty() ? remote : local);
+        std::printf("%-6s %-40s %s\n", local.empty() ? "-" : local.c_str(), remote.c_str(), user.c_str());
+        ++shown;
+    }
+    if (shown == 0) std::printf("no connections\n");
+    sk::sk_driver_close();
+    return 0;
+}
+
+int cmd_logon(const router::Provider& p, const std::vector<std::string>& args) {
+    if (args.empty() || args.size() > 2) return usage();
+    auto logon = entry<Logon>(p, router::kNPLogon);
+    if (!logon) return fail("NPLogon", kNotSupported);
+    char user[kNameSize] = {}, password[kNameSize] = {};
+    std::snprintf(user, sizeof user, "%s", args[0].c_str());
+    if (args.size() > 1) std::snprintf(password, sizeof password, "%s", args[1].c_str());
+    LOGONINFO info{user, password, sizeof user, sizeof password};
+    const DWORD st = logon(0, &info, nullptr, nullptr, 0, 0);
+    if (st != WN_SUCCESS) return fail("NPLogon", st);
+    std::printf("logged on as %s\n", user);
+    return 0;
+}
+
+int cmd_logoff(const router::Provider& p) {
+    auto logoff = entry<Logoff>(p, router::kNPLogoff);
+    if (!logoff) return fail("NPLogoff", kNotSupported);
+    LOGONINFO info{};
+    DWORD st = logoff(0, &info, LOGOFF_PENDING);
+    if (st == WN_SUCCESS) st = logoff(0, &info, LOGOFF_COMMIT);
+    if (st != WN_SUCCESS) return fail("NPLogoff", st);
+    std::printf("logged off\n");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    const std::string cmd = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (cmd != "use" && cmd != "delete" && cmd != "list" && cmd != "logon" && cmd != "logoff") return usage();
+    if ((cmd == "list" || cmd == "logoff") && !args.empty()) return usage();
+
+    const char* dll = std::getenv("PCNET_PROVIDER");
+    if (!dll || !*dll) dll = "SKNP32.DLL";
+    router::Provider p;
+    if (DWORD st = router::load_provider(dll, p); st != WN_SUCCESS) return fail("loading the provider", st);
+    int rc = 0;
+    if (cmd == "use") rc = cmd_use(p, args);
+    else if (cmd == "delete") rc = cmd_delete(p, args);
+    else if (cmd == "list") rc = cmd_list(p);
+    else if (cmd == "logon") rc = cmd_logon(p, args);
+    else rc = cmd_logoff(p);
+    router::unload_provider(p);
+    return rc;
+}

@@ -1,0 +1,140 @@
+// pcnet end to end: SKNP32.DLL loaded by the router stand-in in a child
+// process, against the driver stand-in and a fake NFS host.
+#include "fake_host.h"
+#include "machine.h"
+#include "registry.h"
+#include "temp_machine.h"
+#include "test_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct PcnetRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+PcnetRun pcnet(const std::vector<std::string>& args) {
+    const std::filesystem::path root = machine::root();
+    const std::string prog = std::string(SK_BIN_DIR) + "/pcnet";
+    std::vector<std::string> copy{prog};
+    copy.insert(copy.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string out = (root / "pcnet.out").string(), err = (root / "pcnet.err").string();
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    PcnetRun r;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
+        int st = 0;
+        if (waitpid(pid, &st, 0) == pid && WIFEXITED(st)) r.status = WEXITSTATUS(st);
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+}
+
+void reg_sz(const char* key, const char* name, const char* text) {
+    HKEY h = 0;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr), 0);
+    ASSERT_EQ(RegSetValueExA(h, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                             static_cast<DWORD>(std::strlen(text) + 1)),
+              0);
+    RegCloseKey(h);
+}
+
+void seed_machine() {
+    const char* config = "System\\CurrentControlSet\\Services\\HLCNFS\\SkerryConfig";
+    reg_sz("Network\\Logon", "PrimaryProvider", "Skerryvane");
+    reg_sz("System\\CurrentControlSet\\Services\\VxD\\MSTCP", "Domain", "");
+    reg_sz("System\\CurrentControlSet\\control\\TimeZoneInformation", "Bias", "0");
+    reg_sz("System\\CurrentControlSet\\control\\TimeZoneInformation", "DaylightBias", "0");
+    reg_sz(config, "central-authentication", "0");
+    reg_sz(config, "Servers", "");
+    ASSERT_TRUE(machine::set_setting("winsock.hostname", "pc1.example.com"));
+    std::filesystem::copy_file(SK_FAKE_HELPER, machine::system_dir() / "skhelper",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST(Pcnet, DrivesTheProviderEndToEnd) {
+    machine::TempMachine m;
+    driver::TestDriver drv({"drive-entries=4", "printer-entries=2"});
+    ASSERT_TRUE(drv.loaded());
+    seed_machine();
+    testservers::HostConfig cfg;
+    cfg.users.push_back({"alice", "secret", 1001, 100, {}, "/home/alice", 022});
+    cfg.users.push_back({"bob", "hunter2", 1002, 100, {}, "/home/bob", 022});
+    testservers::FakeHost host;
+    ASSERT_TRUE(host.start(cfg)) << host.error();
+
+    PcnetRun r = pcnet({"logon", "alice", "secret"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "logged on as alice\n");
+    // A new process takes the logon user and password from the driver.
+    r = pcnet({"use", "F:", "\\\\127.0.0.1\\export"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = pcnet({"use", "\\\\127.0.0.1\\unc", "/user:bob", "hunter2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = pcnet({"list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("F:     \\\\127.0.0.1\\export"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" alice\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("-      \\\\127.0.0.1\\unc"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" bob\n"), std::string::npos) << r.out;
+
+    // A wrong password: the box is answered, the scripted dialog cancels.
+    const std::string dialog = (machine::root() / "authdlg.txt").string();
+    const std::string boxes = (machine::root() / "boxes.txt").string();
+    std::ofstream(dialog) << "cancel\n";
+    std::ofstream(boxes) << "OK\n";
+    setenv("SK_AUTHDLG_SCRIPT", dialog.c_str(), 1);
+    setenv("SK_MSGBOX_SCRIPT", boxes.c_str(), 1);
+    r = pcnet({"use", "G:", "\\\\127.0.0.1\\export", "/user:alice", "wrong"});
+    unsetenv("SK_AUTHDLG_SCRIPT");
+    unsetenv("SK_MSGBOX_SCRIPT");
+    EXPECT_EQ(r.status, 1223 & 0xFF);
+    EXPECT_NE(r.err.find("pcnet: NPAddConnection failed: 1223 (cancelled)\n"), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(boxes), "");
+    EXPECT_EQ(slurp(dialog), "");
+
+    r = pcnet({"delete", "F:"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = pcnet({"delete", "F:", "/force"});
+    EXPECT_EQ(r.status, 2250 & 0xFF);
+    EXPECT_NE(r.err.find("2250 (not connected)"), std::string::npos) << r.err;
+    r = pcnet({"logoff"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = pcnet({"list"});
+    EXPECT_EQ(r.out, "no connections\n");
+    EXPECT_EQ(pcnet({"bogus"}).status, 87);
+}
+
+}  // namespace

@@ -35,9 +35,12 @@ void store(const char* text, bool user) {
     ProviderState& s = provider_state();
     std::lock_guard lock(g_mutex);
     set_copy(user ? s.logon_user : s.logon_password, text);
+    // The driver's record carries the user cut to 31 characters. A password
+    // longer than its 20 is left out there instead: a cut password would
+    // only be refused in every other process.
     const std::string_view v(text ? text : "");
-    const size_t max = user ? sk::SK_LOGON_USER_MAX : sk::SK_LOGON_PASSWORD_MAX;
-    const std::string_view kept = v.size() <= max ? v : std::string_view();
+    const std::string_view kept =
+        user || v.size() <= sk::SK_LOGON_PASSWORD_MAX ? v : std::string_view();
     sk::SK_INFO info{};
     if (sk::sk_get_sk_info(info) != 0) return;
     if (user) sk::set_logon_user(info, kept);

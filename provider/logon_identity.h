@@ -6,10 +6,11 @@
 // Reading takes the SK_INFO field when it is not empty (and refreshes the
 // own copy from it), else the own copy. Storing sets the own copy (cut to
 // 39 characters) and writes the value into SK_INFO (request 7, change,
-// request 8). SK_INFO holds at most 31 characters of the user and 20 of the
-// password: a longer value is not cut there but leaves the field empty, so
-// that no other process ever takes a shortened name or password for the
-// real one; this process keeps it in its own copy.
+// request 8). SK_INFO holds at most 31 characters of the user, and a longer
+// user is cut there to 31. It holds at most 20 characters of the password:
+// a longer password is not cut but leaves the field empty, so that no other
+// process ever tries a shortened password; this process keeps it in its own
+// copy.
 #pragma once
 
 #include <string>

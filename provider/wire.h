@@ -83,7 +83,7 @@ void set_field_text(char (&f)[N], std::string_view s, size_t max_chars = N - 1) 
     if (max_chars > N - 1) max_chars = N - 1;
     if (n > max_chars) n = max_chars;
     std::memset(f, 0, N);
-    std::memcpy(f, s.data(), n);
+    if (n > 0) std::memcpy(f, s.data(), n);
 }
 
 }  // namespace sk

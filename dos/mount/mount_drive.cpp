@@ -189,10 +189,9 @@ int mount_path(sk::MNT_ENTRY& e, const char* path, bool nobody, uint32_t uid, ui
     }
 }
 
-// An NFS port value: any UDP/TCP port 1 to 65535 (servers registered with
-// the port mapper often sit above 32767), else the range message and no
-// change.
-constexpr int kPortMax = 65535;
+// An NFS port value: 1 to 32767, else the range message and no change.
+// The port is never asked of the port mapper; it comes from here or is 2049.
+constexpr int kPortMax = 32767;
 
 void take_nfs_port(const char* value, uint16_t& port) {
     long v = 0;

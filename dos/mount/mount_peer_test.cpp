@@ -35,6 +35,16 @@ protected:
         export_dir_ = pc_.path("export");
         std::filesystem::create_directory(export_dir_);
     }
+    // Starts the fake host with its NFS sockets at a free port below 32768,
+    // the only ports the NFS port setting takes.
+    [[nodiscard]] bool start_host(const HostConfig& cfg) {
+        if (!host_.start_at_free_port(cfg, &HostConfig::nfs_port)) return false;
+        if (cfg.tcp) {
+            EXPECT_EQ(host_.port("nfs", "tcp"), host_.port("nfs", "udp"));
+        }
+        EXPECT_LE(host_.port("nfs", "udp"), 32767u);
+        return true;
+    }
     HostConfig config() {
         HostConfig cfg;
         cfg.users.push_back({"alice", "secret", 1001, 100, {200, 300}, "/home/alice"});
@@ -42,12 +52,13 @@ protected:
         return cfg;
     }
     // morav.ini with [morav skerry] extra lines and a continuation file that
-    // holds the named sections.
+    // holds the named sections. The host's NFS port follows the extra lines
+    // (a key's first value is the one read).
     std::string write_ini(const std::string& skerry, const std::string& sections) {
         std::string main = pc_.path("morav.ini"), cont = pc_.path("more.ini");
         std::ofstream(main) << "[morav general]\nhost-name = pc1\ndomain = example.test\n"
-                            << "[morav skerry]\nnfs-port = " << host_.port("nfs", "udp") << "\n"
-                            << skerry << "[--> " << cont << "]\n[morav ignored]\nkey = x\n";
+                            << "[morav skerry]\n" << skerry << "nfs-port = " << host_.port("nfs", "udp")
+                            << "\n[--> " << cont << "]\n[morav ignored]\nkey = x\n";
         std::ofstream(cont) << sections;
         ::setenv("MORAV", main.c_str(), 1);
         return main;
@@ -80,7 +91,7 @@ protected:
 
 TEST_F(MountPeer, NamedMountFromContinuationFileWithDriveOptions) {
     ASSERT_TRUE(pc_.loaded());
-    ASSERT_TRUE(host_.start(config())) << host_.error();
+    ASSERT_TRUE(start_host(config())) << host_.error();
     write_ini("tcp = no\n",
               "[morav skerry home]\nhost = 127.0.0.1\npath = /export/home\ndrive = E\n"
               "user = alice secret\ngid = 300\ntimeout = 20\nlock = yes\nhide-dotfiles = yes\n");
@@ -109,7 +120,8 @@ TEST_F(MountPeer, NamedMountFromContinuationFileWithDriveOptions) {
     EXPECT_EQ(e.mnt_pmask.get(), 0022);
     EXPECT_EQ(hex(e.mnt_addr.b, 4), "7f000001");
     EXPECT_EQ(e.mnt_udp_value.get(), 0u);
-    // The ports GETPORT found at rpcbind (whose calls the host's log does not show).
+    // The NFS port morav.ini gave (the host sits there); the MOUNT and lock
+    // manager ports GETPORT found at rpcbind (whose calls the log does not show).
     EXPECT_EQ(e.mnt_nfs_port.get(), host_.port("nfs", "udp"));
     EXPECT_EQ(e.mnt_mount_port.get(), host_.port("mount", "udp"));
     EXPECT_EQ(e.mnt_nlm_port.get(), host_.port("nlm", "udp"));
@@ -186,7 +198,7 @@ TEST_F(MountPeer, TcpMountFallsBackToUdpSizes) {
     ASSERT_TRUE(pc_.loaded());
     HostConfig cfg = config();
     cfg.tcp = false;
-    ASSERT_TRUE(host_.start(cfg)) << host_.error();
+    ASSERT_TRUE(start_host(cfg)) << host_.error();
     write_ini("tcp = yes\n", "[morav skerry home]\nhost = 127.0.0.1\npath = /export/home\ndrive = e\n"
                              "user = alice secret\n");
     std::string out;
@@ -211,7 +223,7 @@ TEST_F(MountPeer, TcpMountFallsBackToUdpSizes) {
 
 TEST_F(MountPeer, NobodyMountsWithoutPcnfsd) {
     ASSERT_TRUE(pc_.loaded());
-    ASSERT_TRUE(host_.start(config())) << host_.error();
+    ASSERT_TRUE(start_host(config())) << host_.error();
     write_ini("", "[morav skerry pub]\nhost = 127.0.0.1\npath = /export/home\ndrive = d*\nuser = nobody\n");
     std::string out;
     ASSERT_EQ(run({"pub"}, out), 0) << out;
@@ -228,7 +240,7 @@ TEST_F(MountPeer, NobodyMountsWithoutPcnfsd) {
 
 TEST_F(MountPeer, HiddenSpoolDriveOfSlotThree) {
     ASSERT_TRUE(pc_.loaded());
-    ASSERT_TRUE(host_.start(config())) << host_.error();
+    ASSERT_TRUE(start_host(config())) << host_.error();
     write_ini("", "");
     std::string out;
     ASSERT_EQ(run({"laser", "127.0.0.1", "/export/home", "DME3", "user", "alice", "secret"}, out), 0) << out;
@@ -250,7 +262,7 @@ TEST_F(MountPeer, HiddenSpoolDriveOfSlotThree) {
 
 TEST_F(MountPeer, DefaultDrivesCountFailures) {
     ASSERT_TRUE(pc_.loaded());
-    ASSERT_TRUE(host_.start(config())) << host_.error();
+    ASSERT_TRUE(start_host(config())) << host_.error();
     const std::string common = "host = 127.0.0.1\nuser = alice secret\n";
     write_ini("default-drives = one two = three\n",
               "[morav skerry one]\npath = /export/home\ndrive = f\n" + common +
@@ -266,25 +278,44 @@ TEST_F(MountPeer, DefaultDrivesCountFailures) {
 }
 
 struct OptionCase {
-    const char* line;
+    const char* line;  // in the mount's section; "$PORT" becomes the host's NFS port
     std::vector<int> messages;
     uint8_t options;
     uint16_t timeout;
+    const char* skerry = "";  // extra lines of [morav skerry]
+    const char* printed = "";  // text the messages print, when not ""
 };
+
+std::string with_port(std::string text, unsigned port) {
+    for (size_t at = text.find("$PORT"); at != std::string::npos; at = text.find("$PORT"))
+        text.replace(at, 5, std::to_string(port));
+    return text;
+}
 
 TEST_F(MountPeer, DriveOptions) {
     ASSERT_TRUE(pc_.loaded());
-    ASSERT_TRUE(host_.start(config())) << host_.error();
+    ASSERT_TRUE(start_host(config())) << host_.error();
     const OptionCase cases[] = {
         {"autotune = off", {}, sk::MNTO_AUTOTUNE_OFF, 50},
         {"autotune = yes", {}, 0, 50},
         {"autotune = maybe", {385, 386, 387, 388, 171, 389, 390}, sk::MNTO_AUTOTUNE_OFF, 50},
         {"timeout = 13001", {385, 386, 387, 388, 391, 392, 393, 394, 395}, sk::MNTO_AUTOTUNE_OFF, 50},
         {"timeout = 20", {}, sk::MNTO_AUTOTUNE_OFF, 100},
+        // NFS ports stop at 32767: the default stays until the section's
+        // own port replaces it, and a refused section port keeps the
+        // general one.
+        {"nfs-port = $PORT", {385, 386, 387, 388, 391, 392, 393, 394, 395}, sk::MNTO_AUTOTUNE_OFF, 50,
+         "nfs-port = 40000\n", "nfs-port[386] has the value \"40000[387]|1[392] to 32767|stays: 2049[395]"},
+        {"nfs-port = 40000", {385, 386, 387, 388, 391, 392, 393, 394, 395}, sk::MNTO_AUTOTUNE_OFF, 50, "",
+         "1[392] to 32767|stays: $PORT[395]"},
+        {"nfs-port = 32768", {385, 386, 387, 388, 391, 392, 393, 394, 395}, sk::MNTO_AUTOTUNE_OFF, 50, "",
+         "stays: $PORT[395]"},
+        {"nfs-port = $PORT", {}, sk::MNTO_AUTOTUNE_OFF, 50, "nfs-port = 2049\n"},
     };
+    const unsigned port = host_.port("nfs", "udp");
     for (const OptionCase& c : cases) {
-        write_ini("", std::string("[morav skerry opt]\nhost = 127.0.0.1\npath = /export/home\ndrive = e\n"
-                                  "user = alice secret\n") + c.line + "\n");
+        write_ini(c.skerry, std::string("[morav skerry opt]\nhost = 127.0.0.1\npath = /export/home\ndrive = e\n"
+                                        "user = alice secret\n") + with_port(c.line, port) + "\n");
         std::string out;
         ASSERT_EQ(run({"opt"}, out), 0) << c.line << out;
         std::vector<int> want{343, 344};
@@ -298,10 +329,14 @@ TEST_F(MountPeer, DriveOptions) {
             EXPECT_NE(out.find("0[392] to 13000"), std::string::npos) << out;
             EXPECT_NE(out.find("stays: 10"), std::string::npos) << out;
         }
+        std::stringstream printed(with_port(c.printed, port));
+        for (std::string part; std::getline(printed, part, '|');)
+            EXPECT_NE(out.find(part), std::string::npos) << c.line << ": " << part << "\n" << out;
         sk::MNT_ENTRY e{};
         ASSERT_TRUE(entry("e:", e)) << c.line;
         EXPECT_EQ(e.mnt_options, c.options) << c.line;
         EXPECT_EQ(e.mnt_timeout.get(), c.timeout) << c.line;
+        EXPECT_EQ(e.mnt_nfs_port.get(), port) << c.line;
         SK_DOS_REQUEST b = sk_block();
         b.word[0].set('e');
         ASSERT_EQ(sk_send(b, sk::API32_DISCONNECT), 0);
@@ -310,7 +345,7 @@ TEST_F(MountPeer, DriveOptions) {
 
 TEST_F(MountPeer, MappingsRegisteredInFileOrder) {
     ASSERT_TRUE(pc_.loaded());
-    ASSERT_TRUE(host_.start(config())) << host_.error();
+    ASSERT_TRUE(start_host(config())) << host_.error();
     write_ini("mapping = longfilename.text\nmapping = annua~r1 annual-report.document\n",
               "[morav skerry home]\nhost = 127.0.0.1\npath = /export/home\ndrive = e\nuser = alice secret\n");
     std::string out;
@@ -333,7 +368,7 @@ TEST_F(MountPeer, MappingsRegisteredInFileOrder) {
 
 TEST_F(MountPeer, LoginRefusedThreeTimesAtTheTerminal) {
     ASSERT_TRUE(pc_.loaded());
-    ASSERT_TRUE(host_.start(config())) << host_.error();
+    ASSERT_TRUE(start_host(config())) << host_.error();
     std::string ini = write_ini("", "");
     PtyChild child({"home", "127.0.0.1", "/export/home", "e:", "pcnfs", "alice"}, pc_.env(ini));
     ASSERT_TRUE(child.started());

@@ -75,6 +75,20 @@ bool FakeHost::start(const HostConfig& config, int timeout_ms) {
                               "fake-nfshost", timeout_ms, ready_, error_);
 }
 
+bool FakeHost::start_at_free_port(HostConfig config, uint16_t HostConfig::*port, int timeout_ms) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    config.*port = pick_free_port();
+    if (config.*port == 0) {
+      error_ = "no free port below 32768";
+      return false;
+    }
+    if (start(config, timeout_ms)) return true;
+    if (port_is_free(config.*port)) return false;  // not the port's fault
+  }
+  error_ += " (the picked ports were taken)";
+  return false;
+}
+
 bool FakeHost::stop() {
   int status = child_.stop();
   return status == 0;

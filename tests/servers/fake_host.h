@@ -42,6 +42,7 @@
 
 #include "call_log.h"
 #include "child_process.h"
+#include "free_port.h"
 #include "host_config.h"
 
 namespace testservers {
@@ -61,6 +62,11 @@ class FakeHost {
   // starts the host; returns once it has printed its ready line, i.e. every
   // registration is made. False with error() set on failure.
   [[nodiscard]] bool start(const HostConfig& config, int timeout_ms = 20000);
+  // start() with the port field of config (e.g. &HostConfig::nfs_port) set
+  // to a port from pick_free_port() (free_port.h); picks again, up to three
+  // times, when the host failed because something else took the port first.
+  [[nodiscard]] bool start_at_free_port(HostConfig config, uint16_t HostConfig::*port,
+                                        int timeout_ms = 20000);
   // Stops the host (SIGTERM; it removes its registrations) and waits for it.
   // Returns true when it exited with status 0.
   bool stop();

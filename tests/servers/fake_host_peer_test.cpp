@@ -1,5 +1,8 @@
 // The fake NFS host against rpcinfo and plain libtirpc clients.
+#include <netinet/in.h>
 #include <rpc/rpc.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -134,6 +137,61 @@ TEST_F(FakeHostTest, RpcinfoReachesNullOfEveryVersionOnBothTransports) {
   ASSERT_EQ(nulls.size(), 4u);
   EXPECT_EQ(nulls[0].transport, "udp");
   EXPECT_EQ(nulls[1].transport, "tcp");
+}
+
+TEST_F(FakeHostTest, FixedNfsPortAnswersNullAndIsWhatRpcbindGives) {
+  ASSERT_TRUE(host_.start_at_free_port(config_, &HostConfig::nfs_port)) << host_.error();
+  const unsigned fixed = host_.port("nfs", "udp");
+  EXPECT_GE(fixed, kFreePortLowest);
+  EXPECT_LE(fixed, kFreePortHighest);
+  EXPECT_EQ(host_.port("nfs", "tcp"), fixed);
+  // The others stay ephemeral.
+  EXPECT_NE(host_.port("mount", "udp"), fixed);
+  EXPECT_NE(host_.port("mount", "udp"), 0u);
+
+  std::string table = rpcinfo({"-p", "127.0.0.1"});
+  EXPECT_TRUE(listed(table, 100003, 2, "udp", fixed)) << fixed << "\n" << table;
+  EXPECT_TRUE(listed(table, 100003, 2, "tcp", fixed)) << fixed << "\n" << table;
+  // NULL at that port without asking rpcbind, on both transports.
+  for (const char* flag : {"-u", "-t"}) {
+    int status = -1;
+    std::string out = rpcinfo({"-n", std::to_string(fixed), flag, "127.0.0.1", "100003", "2"}, &status);
+    EXPECT_EQ(status, 0) << flag << ": " << out;
+    EXPECT_NE(out.find("ready and waiting"), std::string::npos) << out;
+  }
+  ASSERT_TRUE(host_.wait_for_calls("nfs", "NULL", 2));
+  auto nulls = host_.calls("nfs", "NULL");
+  EXPECT_EQ(nulls[0].transport, "udp");
+  EXPECT_EQ(nulls[1].transport, "tcp");
+}
+
+TEST_F(FakeHostTest, FixedPortTakenElsewhereFailsToStart) {
+  const uint16_t port = pick_free_port();
+  ASSERT_NE(port, 0);
+  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in sin{};
+  sin.sin_family = AF_INET;
+  sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sin.sin_port = htons(port);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&sin), sizeof sin), 0);
+  EXPECT_FALSE(port_is_free(port));
+  config_.nfs_port = port;
+  EXPECT_FALSE(host_.start(config_, 5000));
+  // Exit status 3: the transport could not be made.
+  EXPECT_NE(host_.error().find("(wait status 768)"), std::string::npos) << host_.error();
+  close(fd);
+  EXPECT_TRUE(port_is_free(port));
+}
+
+TEST(FreePort, BelowTheNfsLimitAndFreeOnBothTransports) {
+  for (int i = 0; i < 5; ++i) {
+    uint16_t port = pick_free_port();
+    ASSERT_GE(port, kFreePortLowest);
+    ASSERT_LE(port, kFreePortHighest);
+    EXPECT_TRUE(port_is_free(port));
+  }
+  EXPECT_FALSE(port_is_free(0));
 }
 
 TEST_F(FakeHostTest, Version2AuthAnswersTheUsersIdentity) {

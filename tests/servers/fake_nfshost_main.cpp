@@ -1,9 +1,9 @@
 // fake-nfshost --config FILE
 //
 // A test NFS host on loopback: pcnfsd 1 and 2, MOUNT 1, NFS 2 and NLM 3,
-// each on its own ephemeral UDP (and TCP) port, registered with the running
-// rpcbind. Prints one ready line on standard output once every registration
-// is made:
+// each on its own UDP (and TCP) port, ephemeral unless the configuration's
+// `port` line fixes it, registered with the running rpcbind. Prints one
+// ready line on standard output once every registration is made:
 //
 //   fake-nfshost ready pid=N pcnfsd/udp=PORT pcnfsd/tcp=PORT mount/udp=PORT ...
 //
@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -44,6 +45,7 @@ struct Service {
   rpcprog_t program;
   std::vector<rpcvers_t> versions;
   void (*dispatch)(svc_req*, SVCXPRT*);
+  uint16_t port;  // 0: ephemeral
 };
 
 struct Registered {
@@ -76,16 +78,38 @@ bool register_version(SVCXPRT* xprt, const Service& s, rpcvers_t version, netcon
   return false;
 }
 
-SVCXPRT* make_transport(netconfig* nconf) {
+// A transport on loopback at port, or on an ephemeral one for port 0.
+// Null on failure, with errno telling why a fixed port could not be had.
+SVCXPRT* make_transport(netconfig* nconf, uint16_t port) {
   sockaddr_in sin{};
   sin.sin_family = AF_INET;
   sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  sin.sin_port = 0;
-  t_bind bind_to{};
-  bind_to.addr.buf = &sin;
-  bind_to.addr.len = bind_to.addr.maxlen = sizeof sin;
-  bind_to.qlen = 16;
-  return svc_tli_create(RPC_ANYFD, nconf, &bind_to, 0, 0);
+  sin.sin_port = htons(port);
+  if (port == 0) {
+    t_bind bind_to{};
+    bind_to.addr.buf = &sin;
+    bind_to.addr.len = bind_to.addr.maxlen = sizeof sin;
+    bind_to.qlen = 16;
+    return svc_tli_create(RPC_ANYFD, nconf, &bind_to, 0, 0);
+  }
+  // A fixed port is bound here so that a TCP port left in TIME_WAIT by an
+  // earlier host on the same port can be taken again (SO_REUSEADDR; a port
+  // another server listens on still fails).
+  const bool stream = nconf->nc_semantics != NC_TPI_CLTS;
+  int fd = socket(AF_INET, stream ? SOCK_STREAM : SOCK_DGRAM, 0);
+  if (fd < 0) return nullptr;
+  int one = 1;
+  if ((stream && setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0) ||
+      bind(fd, reinterpret_cast<sockaddr*>(&sin), sizeof sin) != 0 ||
+      (stream && listen(fd, 16) != 0)) {
+    int saved = errno;
+    close(fd);
+    errno = saved;
+    return nullptr;
+  }
+  SVCXPRT* xprt = svc_tli_create(fd, nconf, nullptr, 0, 0);
+  if (!xprt) close(fd);
+  return xprt;
 }
 
 unsigned port_of(SVCXPRT* xprt) {
@@ -155,14 +179,14 @@ int main(int argc, char** argv) {
 
   std::vector<Service> services;
   if (h.config.serve_pcnfsd) {
-    Service s{"pcnfsd", 150001, {}, testservers::pcnfsd_dispatch};
+    Service s{"pcnfsd", 150001, {}, testservers::pcnfsd_dispatch, h.config.pcnfsd_port};
     if (h.config.pcnfsd_v1) s.versions.push_back(1);
     if (h.config.pcnfsd_v2) s.versions.push_back(2);
     services.push_back(s);
   }
-  if (h.config.serve_mount) services.push_back({"mount", 100005, {1}, testservers::mount_dispatch});
-  if (h.config.serve_nfs) services.push_back({"nfs", 100003, {2}, testservers::nfs_dispatch});
-  if (h.config.serve_nlm) services.push_back({"nlm", 100021, {3}, testservers::nlm_dispatch});
+  if (h.config.serve_mount) services.push_back({"mount", 100005, {1}, testservers::mount_dispatch, h.config.mount_port});
+  if (h.config.serve_nfs) services.push_back({"nfs", 100003, {2}, testservers::nfs_dispatch, h.config.nfs_port});
+  if (h.config.serve_nlm) services.push_back({"nlm", 100021, {3}, testservers::nlm_dispatch, h.config.nlm_port});
 
   std::vector<const char*> netids = {"udp"};
   if (h.config.tcp) netids.push_back("tcp");
@@ -173,9 +197,13 @@ int main(int argc, char** argv) {
     if (s.versions.empty()) continue;
     for (const char* netid : netids) {
       netconfig* nconf = getnetconfigent(netid);
-      SVCXPRT* xprt = nconf ? make_transport(nconf) : nullptr;
+      errno = 0;
+      SVCXPRT* xprt = nconf ? make_transport(nconf, s.port) : nullptr;
       if (!xprt) {
-        std::cerr << "fake-nfshost: cannot create " << netid << " transport for " << s.name << "\n";
+        std::cerr << "fake-nfshost: cannot create " << netid << " transport for " << s.name;
+        if (s.port) std::cerr << " at port " << s.port << ": " << std::strerror(errno);
+        std::cerr << "\n";
+        if (nconf) freenetconfigent(nconf);
         unregister_all(done);
         return 3;
       }

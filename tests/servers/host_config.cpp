@@ -138,6 +138,16 @@ bool parse_procedure(const std::vector<std::string>& w, size_t at, ProcedureSett
   return true;
 }
 
+const char* const kPrograms[] = {"pcnfsd", "mount", "nfs", "nlm"};
+
+uint16_t* port_field(HostConfig& cfg, const std::string& program) {
+  if (program == "pcnfsd") return &cfg.pcnfsd_port;
+  if (program == "mount") return &cfg.mount_port;
+  if (program == "nfs") return &cfg.nfs_port;
+  if (program == "nlm") return &cfg.nlm_port;
+  return nullptr;
+}
+
 // Applies one line's words to cfg; false with why on a bad line.
 bool apply_line(const std::vector<std::string>& w, HostConfig& cfg, std::string& why) {
   const std::string& cmd = w[0];
@@ -230,6 +240,17 @@ bool apply_line(const std::vector<std::string>& w, HostConfig& cfg, std::string&
     else if (w[1] == "nfs") cfg.serve_nfs = on;
     else if (w[1] == "nlm") cfg.serve_nlm = on;
     else { why = "unknown program " + w[1]; return false; }
+  } else if (cmd == "port" && n == 3) {
+    uint16_t* field = port_field(cfg, w[1]);
+    uint32_t port = 0;
+    if (!field) { why = "unknown program " + w[1]; return false; }
+    if (!parse_u32(w[2], port) || port == 0 || port > 65535) { why = "bad port " + w[2]; return false; }
+    for (const char* other : kPrograms)
+      if (w[1] != other && cfg.fixed_port(other) == port) {
+        why = "port " + w[2] + " already given to " + other;
+        return false;
+      }
+    *field = static_cast<uint16_t>(port);
   } else if (cmd == "tsize" && n == 2) {
     if (!parse_u32(w[1], cfg.tsize) || cfg.tsize == 0) { why = "bad tsize"; return false; }
   } else if (cmd == "status" && n == 5) {
@@ -274,6 +295,14 @@ long HostConfig::status_for(const std::string& program, int version,
 long HostConfig::delay_for(const std::string& program, int version,
                            const std::string& procedure) const {
   return find_setting(delays, program, version, procedure, delay_ms);
+}
+
+uint16_t HostConfig::fixed_port(const std::string& program) const {
+  if (program == "pcnfsd") return pcnfsd_port;
+  if (program == "mount") return mount_port;
+  if (program == "nfs") return nfs_port;
+  if (program == "nlm") return nlm_port;
+  return 0;
 }
 
 bool parse_host_config(const std::string& text, HostConfig& out, std::string& error) {
@@ -340,6 +369,8 @@ std::string HostConfig::to_text() const {
   o << "program mount " << (serve_mount ? "on" : "off") << "\n";
   o << "program nfs " << (serve_nfs ? "on" : "off") << "\n";
   o << "program nlm " << (serve_nlm ? "on" : "off") << "\n";
+  for (const char* program : kPrograms)
+    if (fixed_port(program)) o << "port " << program << " " << fixed_port(program) << "\n";
   o << "tsize " << tsize << "\n";
   if (delay_ms) o << "delay " << delay_ms << "\n";
   for (const auto& s : statuses)

@@ -19,6 +19,10 @@
 //   pcnfsd-v2 silent                version 2 registered, calls never answered
 //   tcp on|off                      off: every program on UDP only
 //   program pcnfsd|mount|nfs|nlm on|off
+//   port pcnfsd|mount|nfs|nlm PORT  bind that program's UDP and TCP sockets at
+//                                   PORT (1 to 65535, each port for one program
+//                                   only) instead of ephemeral ones; it is still
+//                                   registered with rpcbind
 //   tsize N                         STATFS transfer size (default 8192)
 //   status PROGRAM VERSION PROCEDURE VALUE
 //                                   the status field that PROCEDURE answers with
@@ -105,6 +109,11 @@ struct HostConfig {
   bool serve_mount = true;
   bool serve_nfs = true;
   bool serve_nlm = true;
+  // Fixed ports of the programs' UDP and TCP sockets; 0: ephemeral.
+  uint16_t pcnfsd_port = 0;
+  uint16_t mount_port = 0;
+  uint16_t nfs_port = 0;
+  uint16_t nlm_port = 0;
   uint32_t tsize = 8192;
   long delay_ms = 0;
   std::vector<ProcedureSetting> statuses;
@@ -117,6 +126,9 @@ struct HostConfig {
   long status_for(const std::string& program, int version, const std::string& procedure,
                   long fallback) const;
   long delay_for(const std::string& program, int version, const std::string& procedure) const;
+  // The fixed port of a program ("pcnfsd", "mount", "nfs", "nlm"); 0 for
+  // ephemeral or an unknown name.
+  uint16_t fixed_port(const std::string& program) const;
 };
 
 // Parses a configuration text. On failure returns false with "line N: why"

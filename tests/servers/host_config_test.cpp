@@ -18,6 +18,8 @@ pcnfsd-versions 1
 pcnfsd-v2 silent
 tcp off
 program nlm off
+port nfs 2049
+port mount 635
 tsize 4096
 status mount 1 MNT 13
 delay 25
@@ -44,6 +46,11 @@ delay pcnfsd 2 AUTH 500
   EXPECT_TRUE(c.pcnfsd_v2_silent);
   EXPECT_FALSE(c.tcp);
   EXPECT_FALSE(c.serve_nlm);
+  EXPECT_EQ(c.nfs_port, 2049);
+  EXPECT_EQ(c.fixed_port("nfs"), 2049);
+  EXPECT_EQ(c.mount_port, 635);
+  EXPECT_EQ(c.pcnfsd_port, 0);
+  EXPECT_EQ(c.fixed_port("nlm"), 0);
   EXPECT_EQ(c.tsize, 4096u);
   EXPECT_EQ(c.status_for("mount", 1, "MNT", 0), 13);
   EXPECT_EQ(c.status_for("mount", 1, "UMNT", -5), -5);
@@ -59,6 +66,8 @@ TEST(HostConfig, TextRoundTrips) {
   c.printers.push_back({"lp", "dev", "", "a # b", true, false});
   c.jobs.push_back({"lp", "9", "10", "queued", "bob", "pc", "f", ""});
   c.tcp = false;
+  c.nfs_port = 2049;
+  c.nlm_port = 65535;
   c.statuses.push_back({"pcnfsd", 2, "AUTH", 2});
   c.delays.push_back({"nfs", 2, "STATFS", 100});
   HostConfig back;
@@ -67,6 +76,9 @@ TEST(HostConfig, TextRoundTrips) {
   EXPECT_EQ(back.to_text(), c.to_text());
   EXPECT_EQ(back.users[0].password, "pa\"ss");
   EXPECT_EQ(back.printers[0].comment, "a # b");
+  EXPECT_EQ(back.nfs_port, 2049);
+  EXPECT_EQ(back.nlm_port, 65535);
+  EXPECT_EQ(back.mount_port, 0);
 }
 
 TEST(HostConfig, BadLinesNameTheLine) {
@@ -84,6 +96,12 @@ TEST(HostConfig, BadLinesNameTheLine) {
       {"frobnicate", "line 1: unknown or malformed setting: frobnicate"},
       {"delay -4", "line 1: bad delay"},
       {"pcnfsd-versions 3", "line 1: versions must be 1, 2 or 1,2"},
+      {"port nfs 0", "line 1: bad port 0"},
+      {"port nfs 65536", "line 1: bad port 65536"},
+      {"port nfs -1", "line 1: bad port -1"},
+      {"port nfs", "line 1: unknown or malformed setting: port"},
+      {"port portmap 111", "line 1: unknown program portmap"},
+      {"port nfs 2049\nport mount 2049", "line 2: port 2049 already given to nfs"},
   };
   for (const auto& c : cases) {
     HostConfig out;

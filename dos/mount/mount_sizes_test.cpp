@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct SizeCase {
@@ -12,6 +14,13 @@ struct SizeCase {
     bool large_aux;
     uint16_t read, aux;
 };
+
+// Names the case in test listings; without it the listing shows the
+// record's raw bytes, padding included, and test names change between builds.
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << "tsize " << c.tsize << (c.udp ? " udp" : " tcp") << " buffer " << c.raw_buffer
+        << " overhead " << c.overhead << (c.large_aux ? " large-aux" : "");
+}
 
 class TransferSizes : public ::testing::TestWithParam<SizeCase> {};
 

@@ -1,16 +1,14 @@
 #include "auth_dialog.h"
 
 #include "np_records.h"
+#include "script_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <optional>
 
@@ -54,36 +52,11 @@ std::optional<AuthDialogAnswer> parse_line(const std::string& line) {
     return authdlg_answer(t.substr(0, sp), t.substr(p));
 }
 
-// Several processes share the file: the answer is taken under a lock on a
-// file beside it and the rest written back through a rename.
+// Takes the first answer of the shared script file; nullopt when it holds none.
 std::optional<AuthDialogAnswer> take_from_file(const std::string& path) {
-    std::string lock_path = path + ".lock";
-    int lock = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock < 0) return std::nullopt;
-    ::flock(lock, LOCK_EX);
-    std::vector<std::string> lines;
-    {
-        std::ifstream in(path);
-        std::string line;
-        while (std::getline(in, line)) lines.push_back(line);
-    }
-    std::optional<AuthDialogAnswer> answer;
-    size_t i = 0;
-    for (; i < lines.size(); ++i) {
-        answer = parse_line(lines[i]);
-        if (answer) break;
-    }
-    if (answer) {
-        std::string tmp = path + ".tmp";
-        {
-            std::ofstream out(tmp, std::ios::trunc);
-            for (size_t j = i + 1; j < lines.size(); ++j) out << lines[j] << '\n';
-        }
-        std::rename(tmp.c_str(), path.c_str());
-    }
-    ::flock(lock, LOCK_UN);
-    ::close(lock);
-    return answer;
+    auto line = win::take_script_line(path, [](const std::string& l) { return parse_line(l).has_value(); });
+    if (!line) return std::nullopt;
+    return parse_line(*line);
 }
 
 bool read_terminal_line(std::string& out, bool echo) {

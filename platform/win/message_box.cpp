@@ -1,5 +1,7 @@
 #include "message_box.h"
 
+#include "script_file.h"
+
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/file.h>
@@ -8,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -69,37 +70,11 @@ std::optional<int> parse_answer(std::string line) {
     return std::nullopt;
 }
 
-// Takes the first answer of the script file; nullopt when it holds none.
-// Several processes share the file, so the take is done under a lock on a
-// file beside it and the rest is written back through a rename.
+// Takes the first answer of the shared script file; nullopt when it holds none.
 std::optional<int> take_from_file(const std::string& path) {
-    std::string lock_path = path + ".lock";
-    int lock = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock < 0) return std::nullopt;
-    ::flock(lock, LOCK_EX);
-    std::optional<int> answer;
-    std::vector<std::string> lines;
-    {
-        std::ifstream in(path);
-        std::string line;
-        while (std::getline(in, line)) lines.push_back(line);
-    }
-    size_t i = 0;
-    for (; i < lines.size(); ++i) {
-        answer = parse_answer(lines[i]);
-        if (answer) break;
-    }
-    if (answer) {
-        std::string tmp = path + ".tmp";
-        {
-            std::ofstream out(tmp, std::ios::trunc);
-            for (size_t j = i + 1; j < lines.size(); ++j) out << lines[j] << '\n';
-        }
-        std::rename(tmp.c_str(), path.c_str());
-    }
-    ::flock(lock, LOCK_UN);
-    ::close(lock);
-    return answer;
+    auto line = win::take_script_line(path, [](const std::string& l) { return parse_answer(l).has_value(); });
+    if (!line) return std::nullopt;
+    return parse_answer(*line);
 }
 
 std::string escape(const std::string& s) {

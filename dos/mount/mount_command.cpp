@@ -170,9 +170,9 @@ int mount_default_drives() {
 }
 
 int mount_from_text(const char* text) {
-    MountSpec spec;
-    if (parse_mount_spec(text, spec) != 0) return -1;
-    return mount_with_auth(spec.drive, spec.host, spec.path, spec.name[0] ? spec.name : nullptr);
+    MountSpec parsed;
+    if (parse_mount_spec(text, parsed) != 0) return -1;
+    return mount_with_auth(parsed.drive, parsed.host, parsed.path, parsed.name[0] ? parsed.name : nullptr);
 }
 
 int mount_main(int argc, const char* const* argv) {

@@ -69,7 +69,7 @@ DriverSettings settings_from_machine() {
     return s;
 }
 
-DriverCore::DriverCore(const DriverSettings& s) {
+DriverCore::DriverCore(const DriverSettings& s, const RegistryConfig& config) : config_(config) {
     // Plausible settings of a freshly loaded driver; SKCONFIG and the
     // provider change them through request 8.
     info_.pmask.set(0022);
@@ -87,6 +87,7 @@ DriverCore::DriverCore(const DriverSettings& s) {
     info_.printer_entries.set(s.printer_entries);
     entries_.assign(size_t{s.drive_entries} + s.printer_entries, MNT_ENTRY{});
     reply_signature_ = s.reply_signature;
+    config_.apply(info_);  // the registry's bits never include the helper's
 }
 
 uint16_t DriverCore::handle(DriverRequest& r, ClientId client, const std::function<bool()>& alive) {
@@ -217,8 +218,9 @@ uint16_t DriverCore::reseed(const DriverSettings& s) {
         entries_.assign(size_t{s.drive_entries} + s.printer_entries, MNT_ENTRY{});
         mappings_.clear();
     }
-    info_.flags.set((s.flags & ~SKF_HELPER_RUNNING) | (info_.flags.get() & SKF_HELPER_RUNNING));
-    info_.map_char = s.map_char;
+    info_.flags.set((config_.flags_over(s.flags) & ~SKF_HELPER_RUNNING) |
+                    (info_.flags.get() & SKF_HELPER_RUNNING));
+    info_.map_char = config_.map_char.value_or(s.map_char);
     info_.map_space.set(s.map_space);
     reply_signature_ = s.reply_signature;
     return SK_OK;

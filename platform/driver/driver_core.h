@@ -12,6 +12,7 @@
 
 #include "driver_request.h"
 #include "mount.h"
+#include "registry_config.h"
 
 #include <array>
 #include <condition_variable>
@@ -28,6 +29,9 @@ namespace driver {
 
 // The shape of the driver at load: from `pcdrv seed` or machine.ini
 // ("driver-drive-entries = 10" and so on, see settings_from_machine).
+// These are the stand-in's own defaults: where the registry's SkerryConfig
+// (registry_config.h) gives a valid value for the same field (flags bits,
+// map_char), the registry wins.
 struct DriverSettings {
     uint16_t drive_entries = 10;    // 1..26
     uint16_t printer_entries = 4;   // 0..16
@@ -68,7 +72,9 @@ class DriverCore {
 public:
     using ClientId = uint64_t;
 
-    explicit DriverCore(const DriverSettings& settings = {});
+    // `config` is what the registry gave at load; it is put over the
+    // settings here and again over every reseed.
+    explicit DriverCore(const DriverSettings& settings = {}, const RegistryConfig& config = {});
 
     // Serves one request; returns its status (0 = success). `client` names
     // the caller's connection (request 32 binds the helper to it); `alive`
@@ -98,7 +104,8 @@ public:
     std::optional<HelperJob> wait_job(uint32_t id, int timeout_ms);
 
     // Applies new settings; the table sizes only change while no entry is
-    // in use (else SK_TABLE_FULL and nothing changes).
+    // in use (else SK_TABLE_FULL and nothing changes). The registry's flags
+    // bits and mapping character of load time still win over the seeds.
     uint16_t reseed(const DriverSettings& settings);
 
     // Readable state: SK_INFO, drives, printer slots, mappings, jobs.
@@ -176,6 +183,7 @@ private:
     std::array<bool, sk::PRINTER_SLOTS> printer_used_{};
     std::vector<Mapping> mappings_;
     uint32_t reply_signature_ = sk::API_SIGNATURE;
+    RegistryConfig config_;
 
     std::vector<HelperJob> jobs_;  // queued first, then history
     uint32_t next_job_ = 1;

@@ -247,6 +247,7 @@ StartResult daemon_start(std::string& error) {
         return StartResult::already_running;
     }
     const DriverSettings settings = settings_from_machine();
+    const RegistryConfig config = read_registry_config();  // the registry wins over the seeds
     int ready[2];
     if (::pipe2(ready, O_CLOEXEC) != 0) {
         ::close(lock);
@@ -278,7 +279,7 @@ StartResult daemon_start(std::string& error) {
                 std::fclose(pf);
             }
         }
-        DriverCore core(settings);
+        DriverCore core(settings, config);
         int rc = daemon_serve(core, ready[1]);
         ::unlink(pid_path().c_str());
         ::_exit(rc == 0 ? 0 : 1);  // the lock goes with the process

@@ -8,6 +8,14 @@
 //                                    flags, signature; kept in machine.ini for the next load
 //   pcdrv queue [--wait MS] resolve HOST | probe ADDR QUEUE | print INDEX FILE | job CODE [DATA]
 //                                    queue a helper job; prints its id (and its result)
+//
+// At load the driver also reads the client's settings from the registry
+// (HKEY_LOCAL_MACHINE System\CurrentControlSet\Services\HLCNFS\SkerryConfig),
+// as the real driver does. The registry wins: a valid registry value for a
+// field a seed also names (the flags bits of symbolic-link, hide-dotfiles,
+// autotune, locking, map-lowercase, try-lpr-first; map-character) overrides
+// the seed, at load and when a loaded driver is seeded again. Seeds are the
+// stand-in's own defaults for whatever the registry leaves unset.
 #include "driver_core.h"
 #include "driver_daemon.h"
 #include "driver_frame.h"
@@ -28,7 +36,10 @@ namespace {
 int usage() {
     std::fputs(
         "usage: pcdrv start | stop | status | dump | seed NAME=VALUE... |\n"
-        "       pcdrv queue [--wait MS] resolve HOST | probe ADDR QUEUE | print INDEX FILE | job CODE [DATA]\n",
+        "       pcdrv queue [--wait MS] resolve HOST | probe ADDR QUEUE | print INDEX FILE | job CODE [DATA]\n"
+        "seeds: drive-entries, printer-entries, map-space, map-char, flags, signature.\n"
+        "At start the driver reads the registry's SkerryConfig values; a valid registry value\n"
+        "wins over a seed for the same field (flags bits, map-char).\n",
         stderr);
     return 2;
 }

@@ -5,7 +5,9 @@
 #include "auth_dialog.h"
 #include "connect_test_support.h"
 #include "connections.h"
+#include "authenticate_user.h"
 #include "logon_identity.h"
+#include "raw_responder.h"
 #include "scripted_boxes.h"
 
 #include <gtest/gtest.h>
@@ -308,6 +310,38 @@ TEST_F(Connections, APrimaryLogonAsksTheDialogAndCopiesWithinTheCallersBuffers) 
     EXPECT_EQ(NPLogon(0, &info, nullptr, nullptr, 0, LOGON_PRIMARY), 1223u);
     EXPECT_EQ(NPLogon(0, nullptr, nullptr, nullptr, 0, 0), 87u);
     router::authdlg_script_remove();
+}
+
+// A version 2 reply that breaks off after its home directory: the strings
+// decoded so far are released (LeakSanitizer checks it) and the version 1
+// call that follows gives uid and gid without groups. The responder answers
+// every version with the same bytes, which version 1 reads as status 0,
+// uid 1001, gid 100.
+TEST(AuthenticateUser, AVersionTwoReplyThatFailsToDecodeFallsBackToVersionOne) {
+    ProviderMachine pc;
+    ASSERT_TRUE(pc.started());
+    testservers::RawResponder raw;
+    testservers::RawOptions o;
+    // status 0, uid 1001, gid 100, no groups, home "/h", umask 022, then a
+    // comment of 300 characters, past its limit of 255.
+    o.result_hex = "00000000" "000003e9" "00000064" "00000000" "00000002" "2f680000" "00000012" "0000012c";
+    o.register_program = 150001;
+    o.register_version = 2;
+    o.tcp = false;
+    ASSERT_TRUE(raw.start(o)) << raw.error();
+    sk::MNT_ENTRY e{};
+    ASSERT_EQ(sknp32::AuthenticateUser(kHost, "alice", "secret", e), 0u);
+    const DecodedCred c = decode_cred(e);
+    ASSERT_TRUE(c.ok);
+    EXPECT_EQ(c.uid, 1001u);
+    EXPECT_EQ(c.gid, 100u);
+    EXPECT_TRUE(c.groups.empty());
+    const auto calls = raw.calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].version, 2);
+    EXPECT_EQ(calls[0].procedure, "13");
+    EXPECT_EQ(calls[1].version, 1);
+    EXPECT_EQ(calls[1].procedure, "1");
 }
 
 }  // namespace

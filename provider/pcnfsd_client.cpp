@@ -54,6 +54,13 @@ struct Scrambled {
     Scrambled& operator=(const Scrambled&) = delete;
 };
 
+// A reply that fails to decode part-way has left what it decoded so far in
+// the results, and the library does not free it. xdr_free leaves every
+// pointer null, so the caller's own xdr_free after a failed call is harmless.
+void release_on_failure(clnt_stat st, xdrproc_t xres, void* res) {
+    if (st != RPC_SUCCESS) xdr_free(xres, static_cast<char*>(res));
+}
+
 // One call over a UDP client at the server's address, port 0 (the port
 // mapper finds the port), retrying every 5 seconds, with a total time-out.
 clnt_stat udp_call(const char* server, rpcvers_t version, rpcproc_t proc, unsigned timeout_seconds,
@@ -70,6 +77,7 @@ clnt_stat udp_call(const char* server, rpcvers_t version, rpcproc_t proc, unsign
     clnt_control(c, CLSET_TIMEOUT, reinterpret_cast<char*>(&total));
     clnt_stat st = clnt_call(c, proc, xargs, const_cast<void*>(args), xres, res, total);
     clnt_destroy(c);
+    release_on_failure(st, xres, res);
     return st;
 }
 
@@ -94,6 +102,7 @@ clnt_stat generic_call(const char* host, rpcvers_t version, rpcproc_t proc, unsi
     timeval total{static_cast<time_t>(timeout_seconds), 0};
     clnt_stat st = clnt_call(c, proc, xargs, const_cast<void*>(args), xres, res, total);
     clnt_destroy(c);  // releases the credential too
+    release_on_failure(st, xres, res);
     return st;
 }
 

@@ -20,8 +20,9 @@ std::string pcnfsd_scramble(const char* text);
 // name) over UDP, the port found through the port mapper, with a total
 // time-out of `timeout_seconds`. The user name and password of `args` are
 // sent scrambled; `args` itself is left as given. `results` is zeroed
-// first; the caller frees it with xdr_free(xdr_auth_results / 
-// xdr_v2_auth_results, ...). A call attempted while another blocking call
+// first; the caller frees it with xdr_free(xdr_auth_results /
+// xdr_v2_auth_results, ...). A failed call releases whatever a reply that
+// broke off part-way had decoded, so its results hold nothing to free. A call attempted while another blocking call
 // is under way on the thread fails at once with RPC_FAILED; a name that does
 // not resolve gives RPC_UNKNOWNHOST, an address that is not IPv4
 // RPC_UNKNOWNPROTO; a failed client creation the library's last error.

@@ -65,9 +65,10 @@ inline void install_fake_helper() {
 
 inline std::filesystem::path helper_log() { return machine::root() / "skhelper.ran"; }
 
-// Waits up to five seconds for the helper's stand-in to have run.
+// Waits for the helper's stand-in to have run: up to 30 seconds, so that a
+// start under a loaded machine (sanitizers, many tests at once) still counts.
 inline std::string wait_helper_log() {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         std::string s = read_file(helper_log());
         if (!s.empty()) return s;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

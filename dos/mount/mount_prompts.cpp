@@ -22,16 +22,19 @@ int ask_yes_no() {
     msg_print(150);
     std::fflush(stdout);
     dos::RawKeys keys;
+    // Each round: the prompt, one key with echo, the line's end.
     for (;;) {
-        int key = keys.read_key();
-        if (key < 0) return 1;
-        char c = static_cast<char>(key);
-        dos::console_write(&c, 1);
-        if (c == 'y' || c == 'Y') return 0;
-        if (c == 'n' || c == 'N') return 1;
         msg_print(169);
+        std::fflush(stdout);
+        int key = keys.read_key();
+        if (key >= 0) {
+            char c = static_cast<char>(key);
+            dos::console_write(&c, 1);
+        }
         msg_print(170);
         std::fflush(stdout);
+        if (key < 0 || key == 'n' || key == 'N') return 1;
+        if (key == 'y' || key == 'Y') return 0;
     }
 }
 

@@ -54,6 +54,29 @@ TEST(SkmntArguments, ChecksAndExitStatuses) {
     }
 }
 
+// Under a DOS task switcher the question comes first: each round prompts,
+// takes one key and ends its line; only y or Y goes on.
+TEST(SkmntArguments, TaskSwitcherQuestion) {
+    MountMachine pc;
+    ASSERT_TRUE(pc.loaded());
+    machine::set_setting("task-switcher", "yes");
+    std::string ini = pc.path("morav.ini");
+    std::ofstream(ini) << "[morav general]\nhost-name = pc1\n";
+    struct Case {
+        const char* keys;
+        std::vector<int> messages;
+    } cases[] = {
+        {"n", {148, 149, 150, 169, 170}},
+        {"", {148, 149, 150, 169, 170}},
+        {"xy", {148, 149, 150, 169, 170, 169, 170, 102}},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run_skmnt({"a", "b", "c", "d"}, pc.env(ini), c.keys);
+        EXPECT_EQ(r.status, 255) << c.keys << r.out;
+        EXPECT_EQ(message_numbers(r.out), c.messages) << c.keys << r.out;
+    }
+}
+
 TEST(SkmntArguments, NoMountedDrives) {
     MountMachine pc;
     ASSERT_TRUE(pc.loaded());

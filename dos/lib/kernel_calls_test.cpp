@@ -49,6 +49,20 @@ TEST_F(KernelCalls, NoKernelMessageGoesToStandardOutput) {
     EXPECT_EQ(s.str(), "Morav resident module is not loaded; aborting program...\n");
 }
 
+TEST_F(KernelCalls, ExitHandlerWithoutALocatedKernelLooksNothingUp) {
+    ASSERT_NE(kernel_locate(), 0);  // registers the handlers
+    kernel_forget_for_tests();
+    ASSERT_TRUE(machine::set_setting("stack.loaded", "no"));
+    // Looking the kernel up again would print the "not loaded" message and
+    // call exit() from inside the at-exit list.
+    EXPECT_EXIT(
+        {
+            kernel_exit_handler();
+            ::_exit(7);
+        },
+        ::testing::ExitedWithCode(7), "");
+}
+
 TEST_F(KernelCalls, ErrorTexts) {
     const struct { int code, sub; const char* text; } cases[] = {
         {42, 0, "p: ARP entry is the wrong size\n"},

@@ -29,14 +29,17 @@ void restore_break() {
     if (g_break_was_on) dos_set_break_check(true);
 }
 
+// The handlers talk to the kernel only while one is located: going through
+// the gate without one would look the kernel up again and, finding none,
+// call exit() from inside the at-exit list.
 void break_handler(int) {
-    kernel_break_cleanup();
+    if (g_vector) kernel_break_cleanup();
     restore_break();
     ::_exit(1);  // the at-exit list (and so function 09h) is not run
 }
 
 void abort_handler(int) {
-    kernel_break_cleanup();
+    if (g_vector) kernel_break_cleanup();
     restore_break();
     ::_exit(3);
 }
@@ -44,7 +47,7 @@ void abort_handler(int) {
 }  // namespace
 
 void kernel_exit_handler() {
-    kernel_exit_cleanup();
+    if (g_vector) kernel_exit_cleanup();
     restore_break();
 }
 

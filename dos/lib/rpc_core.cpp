@@ -23,15 +23,16 @@ int g_timeout = 30;
 size_t g_results_offset = 0;
 uint32_t g_pcnfsd_server = 0;
 
-// The seed only needs to differ between runs: the timer chip's negated
-// channel-0 count, as a signed 16-bit number, less its remainder modulo
-// 20000 (the remainder keeps the count's sign).
-uint16_t seed() {
-    const int16_t count = static_cast<int16_t>(read_timer_count());
-    return static_cast<uint16_t>(count - count % 20000);
-}
-
 }  // namespace
+
+// The seed only needs to differ between runs: the remainder modulo 20000 of
+// the count taken as a signed 16-bit number (the remainder keeps the count's
+// sign). Subtracting that remainder instead would leave only 0 and +-20000,
+// so most runs would start again at transaction id 1.
+uint16_t rpc_xid_seed(uint16_t timer_count) {
+    const int16_t count = static_cast<int16_t>(timer_count);
+    return static_cast<uint16_t>(count % 20000);
+}
 
 int rpc_timeout() { return g_timeout; }
 void set_rpc_timeout(int seconds) { g_timeout = seconds; }
@@ -53,7 +54,7 @@ void rpc_begin_call(RPC_CALL& call) {
     call.status = 0;
     call.results = nullptr;
     call.results_len = 0;
-    if (g_xid == 0) g_xid = seed();
+    if (g_xid == 0) g_xid = rpc_xid_seed(read_timer_count());
 }
 
 void rpc_set_results_offset(size_t offset) { g_results_offset = offset; }

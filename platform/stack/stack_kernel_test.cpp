@@ -108,13 +108,20 @@ TEST(StackKernel, TcpRefusedResetAndEndOfReceive) {
     linger lg{1, 0};
     ::setsockopt(a, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
     ::close(a);
-    ::usleep(20000);
+    // The reset reaches our socket when the loopback gets to it: a write
+    // before that is still accepted, so write again (bounded) until one
+    // fails, and that failure must be the reset.
     stack::Regs wr;
-    wr.ax = 0x1A00;
-    wr.bx = d.ax;
-    wr.ptr_si = buf;
-    wr.cx = 1;
-    ASSERT_TRUE(stack::raise_interrupt(kVector, wr));
+    for (int i = 0; i < 250; ++i) {
+        wr = stack::Regs{};
+        wr.ax = 0x1A00;
+        wr.bx = d.ax;
+        wr.ptr_si = buf;
+        wr.cx = 1;
+        ASSERT_TRUE(stack::raise_interrupt(kVector, wr));
+        if (wr.carry) break;
+        ::usleep(20000);
+    }
     EXPECT_TRUE(wr.carry);
     EXPECT_EQ(error_of(wr), 20);
     call(0x08, d.ax);

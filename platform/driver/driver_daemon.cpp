@@ -39,6 +39,7 @@ struct Connections {
     std::set<int> fds;
     std::atomic<int> running{0};
     std::atomic<uint64_t> next_id{1};
+    std::atomic<bool> unload_answered{false};  // the reply to request 1 went out
 };
 
 // The peer has gone when the socket reports hang-up or a read would give
@@ -145,7 +146,10 @@ void serve_connection(DriverCore& core, Connections& conns, int fd) {
             continue;
         }
         status = core.handle(f.request, id, [fd] { return peer_alive(fd); });
-        if (!send_reply(fd, status, f.request)) break;
+        const bool sent = send_reply(fd, status, f.request);
+        if (f.request.transport == Transport::dos && f.request.code == API_UNLOAD && status == SK_OK)
+            conns.unload_answered = true;  // sent, or its caller has gone
+        if (!sent) break;
     }
     core.client_gone(id);
     {
@@ -224,8 +228,11 @@ int daemon_serve(DriverCore& core, int ready_fd) {
     struct stat st{};
     if (::stat(path.c_str(), &st) == 0 && st.st_ino == st0.st_ino) ::unlink(path.c_str());
     ::close(lfd);
-    // Let the reply to request 1 reach its caller before the connections go.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Let the reply to request 1 reach its caller before the connections go
+    // (bounded: a caller that never reads cannot hold the unload).
+    if (core.unloaded())
+        for (int i = 0; i < 250 && !conns.unload_answered; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     core.shutdown();
     {
         std::lock_guard lock(conns.mutex);

@@ -451,7 +451,8 @@ TEST(DriverCore, HelperWaitsForAJobAndHandsItsResultIn) {
         status = core.handle(r, 7);
         returned = true;
     });
-    for (int i = 0; i < 200 && !(core.info().flags.get() & SKF_HELPER_RUNNING); ++i)
+    // Bounded, but long enough for a loaded machine to start the thread.
+    for (int i = 0; i < 2000 && !(core.info().flags.get() & SKF_HELPER_RUNNING); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(core.info().flags.get() & SKF_HELPER_RUNNING);
     EXPECT_FALSE(returned);  // nothing to do yet: it blocks

@@ -57,29 +57,38 @@ int get_current_directory(std::string& dir, int drive) { return dos::get_current
 
 namespace {
 
-// Glob match with backtracking over the last '*'.
-bool match_from(const char* p, const char* n, bool star_seen) {
-    while (*p) {
+// Glob match that backtracks only to the last '*' met: each '*' takes one
+// more character of the name when what follows it fails, so the work stays
+// proportional to pattern times name however many '*' the pattern holds
+// (trying every split for every '*' grows exponentially with them).
+bool match_from(const char* p, const char* n) {
+    const char* star_p = nullptr;  // pattern just after the last '*'
+    const char* star_n = nullptr;  // where that '*' stopped taking the name
+    while (*n) {
         if (*p == '*') {
             while (*p == '*') ++p;
             if (!*p) return true;
-            for (const char* t = n;; ++t) {
-                if (match_from(p, t, true)) return true;
-                if (!*t) return false;
-            }
+            star_p = p;
+            star_n = n;
+            continue;
         }
-        if (!*n) return false;
-        if (*p == '?') {
-            ++p;
+        const char* q = p;
+        bool literal = false;
+        if (star_p && *q == '\\' && (q[1] == '?' || q[1] == '*')) {  // after a '*'
+            ++q;
+            literal = true;
+        }
+        if (*q && ((*q == '?' && !literal) || *q == *n)) {
+            p = q + 1;
             ++n;
             continue;
         }
-        if (star_seen && *p == '\\' && (p[1] == '?' || p[1] == '*')) ++p;  // literal
-        if (*p != *n) return false;
-        ++p;
-        ++n;
+        if (!star_p) return false;
+        p = star_p;
+        n = ++star_n;
     }
-    return *n == '\0';
+    while (*p == '*') ++p;
+    return *p == '\0';
 }
 
 }  // namespace
@@ -87,7 +96,7 @@ bool match_from(const char* p, const char* n, bool star_seen) {
 int wildcard_match(const char* pattern, const char* name, int hide_dot) {
     if (!pattern || !name) return 0;
     if (hide_dot && name[0] == '.' && (pattern[0] == '?' || pattern[0] == '*')) return 0;
-    return match_from(pattern, name, false) ? 1 : 0;
+    return match_from(pattern, name) ? 1 : 0;
 }
 
 void normalize_wildcard(char* pattern, char escape) {

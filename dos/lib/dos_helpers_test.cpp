@@ -25,7 +25,11 @@ TEST(Wildcard, Matches) {
         {"*x*y", "axxby", 0, 1},          {"*x*y", "axxb", 0, 0},
         {"*\\?", "what?", 0, 1},          {"*\\?", "whatx", 0, 0},
         {"*\\*", "a*", 0, 1},             {"a\\b", "a\\b", 0, 1},
-        {"abc", "abcd", 0, 0},
+        {"abc", "abcd", 0, 0},            {"*a*b", "xaybzb", 0, 1},
+        {"*?", "", 0, 0},                 {"a*", "", 0, 0},
+        // Many '*' against a long name that almost matches: answered
+        // without trying every way to split the name.
+        {"*a*a*a*a*a*a*a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 0, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wildcard_match(c.pattern, c.name, c.hide_dot), c.want)

@@ -31,26 +31,20 @@ DWORD FindConnection(const char* name, sk::MNT_ENTRY& entry, DWORD& type) {
 }
 
 uint32_t ReadMountEntry(uint8_t index, uint16_t kinds, sk::MNT_ENTRY& entry) {
-    std::vector<uint8_t> buf(sk::API_MNT_BUFFER_SIZE, 0);
-    const sk::API32_HEADER h = sk::make_header(static_cast<uint16_t>(sk::SEL_INDEX | kinds), 0, index);
-    std::memcpy(buf.data(), &h, sizeof h);
-    const uint32_t st = sk::sk_driver_request(sk::API32_GETMNT, buf.data(), static_cast<uint32_t>(buf.size()));
-    if (st == 0) std::memcpy(&entry, buf.data() + sizeof h, sizeof entry);
-    return st;
+    return sk::sk_get_mnt_by_index(index, entry, kinds);
 }
 
 int DoUnmount(const sk::MNT_ENTRY& entry) { return sk::sk_disconnect(entry) == 0 ? 0 : 1; }
 
 void RouterRemoteName(const char* mnt_dir, char* out, size_t size) {
     if (size == 0) return;
-    std::string s(mnt_dir, strnlen(mnt_dir, sizeof(sk::MNT_ENTRY::mnt_dir)));
-    for (size_t i = 0; i < s.size() && i < 2; ++i) s[i] = '\\';
+    // The disconnect name (//host/path as \\host\path) less one '/' right
+    // behind the host's backslash.
+    std::string s = sk::disconnect_name(
+        std::string_view(mnt_dir, strnlen(mnt_dir, sizeof(sk::MNT_ENTRY::mnt_dir))));
     if (s.size() > 2) {
-        const size_t slash = s.find('/', 2);
-        if (slash != std::string::npos) {
-            s[slash] = '\\';
-            if (slash + 1 < s.size() && s[slash + 1] == '/') s.erase(slash + 1, 1);
-        }
+        const size_t slash = s.find('\\', 2);
+        if (slash != std::string::npos && slash + 1 < s.size() && s[slash + 1] == '/') s.erase(slash + 1, 1);
     }
     const size_t n = std::min(s.size(), size - 1);
     std::memcpy(out, s.data(), n);

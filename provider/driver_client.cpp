@@ -107,7 +107,9 @@ uint32_t sk_get_mnt_by_name(std::string_view name, bool disk, bool printer, MNT_
     return get_mnt(sel, 0, 0, name, entry);
 }
 
-uint32_t sk_get_mnt_by_index(uint8_t index, MNT_ENTRY& entry) { return get_mnt(SEL_INDEX, 0, index, {}, entry); }
+uint32_t sk_get_mnt_by_index(uint8_t index, MNT_ENTRY& entry, uint16_t kinds) {
+    return get_mnt(static_cast<uint16_t>(SEL_INDEX | kinds), 0, index, {}, entry);
+}
 
 uint32_t sk_connect(const ConnectParams& params) {
     std::vector<uint8_t> buf = build_connect_request(params);

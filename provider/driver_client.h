@@ -40,10 +40,11 @@ uint32_t sk_set_sk_info(const SK_INFO& info);
 
 // Request 5 by device (disk or printer kind), by remote name (kinds as
 // asked; both when neither), or by mount-table index (an entry that is not
-// in use comes back without MNT_IN_USE).
+// in use comes back without MNT_IN_USE; kinds adds SEL_DISK and SEL_PRINTER
+// to the selector).
 uint32_t sk_get_mnt_by_device(uint8_t device, bool printer, MNT_ENTRY& entry);
 uint32_t sk_get_mnt_by_name(std::string_view name, bool disk, bool printer, MNT_ENTRY& entry);
-uint32_t sk_get_mnt_by_index(uint8_t index, MNT_ENTRY& entry);
+uint32_t sk_get_mnt_by_index(uint8_t index, MNT_ENTRY& entry, uint16_t kinds = 0);
 
 // Request 3 with the CONNECT_REQUEST of the parameters; request 4 for an
 // entry (its disconnect name and device).

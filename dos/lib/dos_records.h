@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "provider/mount.h"
-#include "provider/wire.h"
+#include "mount.h"
+#include "wire.h"
 
 // The request block handed to the redirector's entry point (28 bytes).
 struct SK_DOS_REQUEST {

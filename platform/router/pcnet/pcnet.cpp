@@ -13,7 +13,7 @@
 // is 0, else the router's number (modulo 256, as exit statuses go), and a
 // line on standard error names it in full.
 #include "device_number.h"
-#include "driver_client.h"
+#include "driver_table.h"
 #include "np_ordinals.h"
 #include "np_records.h"
 #include "provider.h"
@@ -147,14 +147,13 @@ int cmd_list(const router::Provider& p) {
     auto get_connection = entry<GetConnection>(p, router::kNPGetConnection);
     auto get_user = entry<GetUser>(p, router::kNPGetUser);
     if (!get_connection) return fail("NPGetConnection", kNotSupported);
-    if (uint32_t e = sk::sk_driver_open(); e != 0) return fail("opening the driver", e);
     sk::SK_INFO info{};
-    if (uint32_t e = sk::sk_get_sk_info(info); e != 0) return fail("reading the driver's settings", e);
+    if (uint32_t e = pcnet::read_sk_info(info); e != 0) return fail("reading the driver's settings", e);
     const unsigned total = info.drive_entries.get() + info.printer_entries.get();
     unsigned shown = 0;
     for (unsigned i = 0; i < total && i < 256; ++i) {
         sk::MNT_ENTRY e{};
-        if (sk::sk_get_mnt_by_index(static_cast<uint8_t>(i), e) != 0 || !(e.mnt_state & sk::MNT_IN_USE)) continue;
+        if (pcnet::read_entry(static_cast<uint8_t>(i), e) != 0 || !(e.mnt_state & sk::MNT_IN_USE)) continue;
         const bool printer = e.mnt_kind & sk::MNTK_PRINTER;
         std::string local, remote;
         if (e.mnt_kind & sk::MNTK_LOCAL_DEVICE) {
@@ -170,7 +169,6 @@ int cmd_list(const router::Provider& p) {
         ++shown;
     }
     if (shown == 0) std::printf("no connections\n");
-    sk::sk_driver_close();
     return 0;
 }
 

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <strings.h>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -107,6 +109,15 @@ hostent* gethostbyname(const char* name) {
     }
     if (!name) {
         WSASetLastError(WSAEFAULT);
+        return nullptr;
+    }
+    // Names under "invalid" never exist (RFC 6761, section 6.4): answered at
+    // once, without asking a name server that may not be reachable.
+    std::string_view text(name);
+    while (!text.empty() && text.back() == '.') text.remove_suffix(1);
+    if (text.size() >= 7 && strncasecmp(text.data() + text.size() - 7, "invalid", 7) == 0 &&
+        (text.size() == 7 || text[text.size() - 8] == '.')) {
+        WSASetLastError(WSAHOST_NOT_FOUND);
         return nullptr;
     }
     addrinfo hints{};

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +58,11 @@ Config load() {
     c.packet_buffer_size = number16("stack.packet_buffer_size");
     c.header_size = static_cast<uint8_t>(machine::setting_number("stack.header_size", 14));
     c.trace = machine::setting("stack.trace").value_or("");
+    if (auto v = machine::setting("stack.trace-calls")) c.trace_calls = (*v == "yes" || *v == "1" || *v == "on");
+    c.descriptors = static_cast<int>(std::clamp<long>(machine::setting_number("stack.descriptors", kDescriptors), 1,
+                                                      kMaxDescriptors));
+    if (auto v = machine::setting("stack.broadcast")) c.broadcast = parse_dotted(*v);
+    if (!c.broadcast) c.broadcast = 0xFFFFFFFFu;
     return c;
 }
 
@@ -141,6 +147,7 @@ void fn_get_config(Regs& r) {
         }
         case 0x40: return give_word(r, c.dns_timeout, 2);
         case 0x82: return give(r, &*c.address, 4);
+        case 0x84: return give(r, &*c.broadcast, 4);
         case 0x85: return give(r, &*c.netmask, 4);
         case 0x3F: return give_word(r, c.large_buffer_size, 2);
         case 0x18: return give_word(r, c.buffer_size, 10);
@@ -156,9 +163,9 @@ void fn_get_info(Regs& r) {
     uint8_t info[kKernelInfoSize] = {};
     int tcp = 0, udp = 0;
     int all = descriptors_in_use(&tcp, &udp);
-    info[0] = kDescriptors;
-    info[1] = kDescriptors;
-    info[2] = kDescriptors;
+    info[0] = static_cast<uint8_t>(c.descriptors);
+    info[1] = static_cast<uint8_t>(c.descriptors);
+    info[2] = static_cast<uint8_t>(c.descriptors);
     info[4] = static_cast<uint8_t>(tcp);
     info[5] = static_cast<uint8_t>(udp);
     info[8] = static_cast<uint8_t>(all);

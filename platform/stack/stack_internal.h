@@ -29,6 +29,7 @@ enum KernelError : uint8_t {
     kErrBadSystemCall = 24,
     kErrNotEstablished = 26,
     kErrIcmp = 28,
+    kErrTruncated = 37,
 };
 inline constexpr uint8_t kIcmpDestUnreachable = 1;
 
@@ -47,6 +48,9 @@ struct Config {
     std::optional<uint16_t> large_buffer_size, buffer_size, packet_buffers, packet_buffer_size;
     uint8_t header_size = 14;
     std::string trace;
+    bool trace_calls = false;
+    int descriptors = kDescriptors;
+    std::optional<uint32_t> broadcast;
 };
 
 // The current configuration (re-read when machine.ini or PC_ROOT changes).
@@ -64,5 +68,9 @@ void fn_get_info(Regs& r);
 bool socket_function(uint8_t function, Regs& r);  // false: not a socket function
 void release_all();
 int descriptors_in_use(int* tcp, int* udp);
+
+// Runs the event handlers that are due, unless delivery is held or the
+// caller is itself a handler (stack_events.cpp).
+void deliver_events();
 
 }  // namespace stack::detail

@@ -1,6 +1,9 @@
 // The interrupt table, the kernel's entry and its fault-injection switch.
 #include "stack_kernel.h"
 
+#include <array>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -46,32 +49,39 @@ bool injected_failure(uint8_t function, Regs& r) {
     return true;
 }
 
-void trace(const char* what) {
+std::array<std::atomic<uint64_t>, 256> g_calls{};
+
+void append_trace(const std::string& file, uint8_t function) {
+    char line[8];
+    std::snprintf(line, sizeof line, "fn %02X\n", function);
+    std::ofstream out(file, std::ios::app);
+    out << line;
+}
+
+// The clean-up calls are always traced when a trace file is set; every call
+// is when trace-calls asks for it.
+void trace(uint8_t function) {
     const Config& c = config();
     if (c.trace.empty()) return;
-    std::ofstream out(c.trace, std::ios::app);
-    out << what << '\n';
+    if (c.trace_calls || function == 0x09 || function == 0x24) append_trace(c.trace, function);
 }
 
 void dispatch(Regs& r) {
     const uint8_t function = static_cast<uint8_t>(r.ax >> 8);
+    g_calls[function].fetch_add(1, std::memory_order_relaxed);
+    trace(function);
     if (injected_failure(function, r)) return;
+    // Handlers that came due since the last call run before it, so that they
+    // never run between two instructions of the program; resuming delivery
+    // runs them after it (stack_events.cpp).
+    if (function != 0x12) deliver_events();
     switch (function) {
         case 0x02: fn_get_config(r); return;
         case 0x0F: ok(r, config().version); return;
         case 0x2A: fn_get_info(r); return;
         case 0x09:
-            release_all();
-            trace("fn 09");
-            ok(r, 0);
-            return;
         case 0x24:
             release_all();
-            trace("fn 24");
-            ok(r, 0);
-            return;
-        case 0x11:  // hold event delivery: this kernel delivers none
-        case 0x12:  // resume event delivery
             ok(r, 0);
             return;
         default:
@@ -103,5 +113,7 @@ void fail_next(uint8_t function, int count, uint8_t error, uint8_t suberror) {
 }
 
 int open_descriptors() { return descriptors_in_use(nullptr, nullptr); }
+
+uint64_t calls_of(uint8_t function) { return g_calls[function].load(std::memory_order_relaxed); }
 
 }  // namespace stack

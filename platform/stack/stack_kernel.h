@@ -17,9 +17,43 @@
 //   stack.large_buffer_size, stack.buffer_size, stack.packet_buffers,
 //   stack.packet_buffer_size        16-bit items 3Fh, 18h, 39h, 3Ah
 //   stack.header_size   number      byte 12 of the information block (14)
+//   stack.broadcast     a.b.c.d     the kernel's broadcast address, item 84h
+//                                   (255.255.255.255)
+//   stack.descriptors   number      descriptors the kernel hands out (32; 1 to 64)
 //   stack.trace         path        when set, each clean-up call (09h, 24h)
 //                                   appends a line "fn 09" / "fn 24" there
+//   stack.trace-calls   yes/no      yes: every call appends "fn XX" (the
+//                                   function in hexadecimal) to that file
 // A missing item answers "not found" like a kernel without it.
+//
+// What the descriptor functions do, as their callers rely on it:
+//   13h  open BX as DX (3 UDP, 4 TCP) to the block at SI; BX = FFFFh takes a
+//        fresh descriptor, returned in AX. A UDP block with remote address 0
+//        opens the descriptor locally (sends need 1Ch with an address). With
+//        option 1 set, a TCP open returns at once and completes later; until
+//        then reads fail with 26, afterwards they give the open's failure.
+//   16h  status block of BX into DX (kStatusSize bytes, below); 22 when the
+//        descriptor has no connection (never opened, or its open failed).
+//   18h  end of sending (TCP FIN); 1Eh push buffered TCP data.
+//   1Ah, 1Ch  write; 1Bh, 1Dh read. The flags word (DX): 0040h do not wait,
+//        0002h peek, 0001h urgent data, 0080h broadcast; other bits are
+//        accepted and carry nothing here. A peek without a buffer answers the
+//        bytes waiting (the next datagram's size for UDP), at most CX.
+//   1Fh  handler for event CX of BX (DX: the handler, called as EventHandler;
+//        DI: its data). A handler runs once and is then cleared; the kernel
+//        runs due handlers when a program next enters it, never between two
+//        instructions of the program, and not while delivery is held (11h,
+//        undone by 12h). Answer: 0 in DX and DS.
+//   20h, 21h  options: 1 do not wait in open and listen, 2 time-out in ms
+//        (receive, and how long a release waits for unsent TCP data), 4
+//        receive buffers (packets for UDP, bytes for TCP), 6 keep-alive, 8
+//        do not route, 11 accepted; the level (SI) is not checked.
+//   23h  listen: TCP, on the block's local port (0: the kernel picks); without
+//        option 1 it waits (up to the time-out, else 13) for a connection.
+//   28h  attach: move what is open on BX to the unopened descriptor CX; for a
+//        listening BX, the first waiting connection (21 when none waits).
+//   0Eh  readiness masks of descriptors 0 to BX (at most 31): readable at DX,
+//        writable at DI.
 #pragma once
 
 #include <cstdint>
@@ -46,8 +80,24 @@ bool read_vector_signature(int number, char out[6]);
 // registers are then left as they were).
 bool raise_interrupt(int number, Regs& r);
 
-// Number of kernel descriptors (0 to 31).
+// Number of kernel descriptors by default (0 to 31), and at most.
 inline constexpr int kDescriptors = 32;
+inline constexpr int kMaxDescriptors = 64;
+
+// Events of function 1Fh.
+enum : int {
+    kEventConnection = 1,  // a connection waits on a listening descriptor
+    kEventSent = 5,        // after 18h: everything sent has been acknowledged
+    kEventPeerClosed = 6,  // the peer ended its sending side
+    kEventReset = 7,       // the connection was reset or failed
+};
+using EventHandler = void (*)(int descriptor, int event, void* data);
+
+// The status block of function 16h, little-endian: connection type (byte),
+// phase (byte: 1 local, 2 opening, 3 established, 4 listening), remote IPv4
+// (network order), remote port, local port, bytes waiting to be read, bytes
+// sent but not yet acknowledged (16-bit each, at most FFFFh), two zero bytes.
+inline constexpr int kStatusSize = 16;
 
 // Bytes that function 2Ah writes into its buffer (the information block).
 inline constexpr int kKernelInfoSize = 32;
@@ -59,5 +109,9 @@ void fail_next(uint8_t function, int count, uint8_t error, uint8_t suberror = 0)
 
 // Descriptors currently open (tests check that every call gives back its own).
 int open_descriptors();
+
+// How often function has been called in this process (tests show that a
+// program's traffic went through the kernel).
+uint64_t calls_of(uint8_t function);
 
 }  // namespace stack

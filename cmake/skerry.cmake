@@ -62,8 +62,10 @@ endfunction()
 # own: <name>_peer_test.cpp is labelled "peer" and holds the "rpcbind" lock
 # (it talks to a real or test server), <name>_slow_test.cpp is labelled
 # "slow", the rest "unit". Folders that need more say so with sk_test.
+# Every <name>_fuzz.cpp becomes a fuzz target (sk_folder_fuzz_targets).
 function(sk_folder_tests)
   cmake_parse_arguments(A "" "" "LIBS;DEPENDS" ${ARGN})
+  sk_folder_fuzz_targets(LIBS ${A_LIBS})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   foreach(src IN LISTS tests)
     get_filename_component(base ${src} NAME_WE)
@@ -83,14 +85,18 @@ function(sk_folder_tests)
   endforeach()
 endfunction()
 
+# Sources of a folder that belong to no library: its tests and fuzz targets.
+set(SK_NOT_LIBRARY_SOURCES "_(test|fuzz)\\.cpp$")
+
 # sk_glob_library(target SHARED|STATIC [LIBS ...] [TEST_LIBS ...])
-# A library made of every .cpp of the calling folder but its tests, so that
-# several people can add files to one folder without touching its build.
+# A library made of every .cpp of the calling folder but its tests and fuzz
+# targets, so that several people can add files to one folder without
+# touching its build.
 # Its folder is its public include directory; its tests link it.
 function(sk_glob_library target kind)
   cmake_parse_arguments(A "" "" "LIBS;TEST_LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "${SK_NOT_LIBRARY_SOURCES}")
   if(NOT sources)
     # A folder whose first files are still being written builds as empty.
     set(sources ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
@@ -103,3 +109,5 @@ function(sk_glob_library target kind)
   endif()
   sk_folder_tests(LIBS ${target} ${A_TEST_LIBS})
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/fuzz.cmake)

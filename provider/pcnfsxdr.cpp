@@ -22,20 +22,23 @@ bool_t xdr_pcn_message(XDR* x, char** s) { return xdr_string(x, s, MESSAGELEN); 
 // ---- Enumerations (RFC 4506 4.3: a signed 32-bit integer) -------------------
 
 namespace {
-template <typename E>
+// Last: the enumeration's highest value; every one from 0 to it is named.
+template <typename E, E Last>
 bool_t xdr_status(XDR* x, E* v) {
+    if (x->x_op == XDR_FREE) return TRUE;  // nothing allocated
     enum_t e = static_cast<enum_t>(*v);
     if (!xdr_enum(x, &e)) return FALSE;
+    if (e < 0 || e > static_cast<enum_t>(Last)) return FALSE;
     *v = static_cast<E>(e);
     return TRUE;
 }
 }  // namespace
 
-bool_t xdr_arstat(XDR* x, arstat* v) { return xdr_status(x, v); }
-bool_t xdr_alrstat(XDR* x, alrstat* v) { return xdr_status(x, v); }
-bool_t xdr_pirstat(XDR* x, pirstat* v) { return xdr_status(x, v); }
-bool_t xdr_pcrstat(XDR* x, pcrstat* v) { return xdr_status(x, v); }
-bool_t xdr_psrstat(XDR* x, psrstat* v) { return xdr_status(x, v); }
+bool_t xdr_arstat(XDR* x, arstat* v) { return xdr_status<arstat, AUTH_RES_FAIL>(x, v); }
+bool_t xdr_alrstat(XDR* x, alrstat* v) { return xdr_status<alrstat, ALERT_RES_FAIL>(x, v); }
+bool_t xdr_pirstat(XDR* x, pirstat* v) { return xdr_status<pirstat, PI_RES_FAIL>(x, v); }
+bool_t xdr_pcrstat(XDR* x, pcrstat* v) { return xdr_status<pcrstat, PC_RES_FAIL>(x, v); }
+bool_t xdr_psrstat(XDR* x, psrstat* v) { return xdr_status<psrstat, PS_RES_FAIL>(x, v); }
 
 // ---- Version 1 -------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include <rpc/rpc.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace pcnfsd {
 
@@ -60,12 +61,20 @@ bool_t xdr_pcn_comment(XDR* xdrs, char** s);
 bool_t xdr_pcn_printjobid(XDR* xdrs, char** s);
 bool_t xdr_pcn_message(XDR* xdrs, char** s);
 
-// The status enumerations.
-enum arstat { AUTH_RES_OK = 0, AUTH_RES_FAKE = 1, AUTH_RES_FAIL = 2 };
-enum alrstat { ALERT_RES_OK = 0, ALERT_RES_FAIL = 1 };
-enum pirstat { PI_RES_OK = 0, PI_RES_NO_SUCH_PRINTER = 1, PI_RES_FAIL = 2 };
-enum pcrstat { PC_RES_OK = 0, PC_RES_NO_SUCH_PRINTER = 1, PC_RES_NO_SUCH_JOB = 2, PC_RES_NOT_OWNER = 3, PC_RES_FAIL = 4 };
-enum psrstat { PS_RES_OK = 0, PS_RES_ALREADY = 1, PS_RES_NULL = 2, PS_RES_NO_FILE = 3, PS_RES_FAIL = 4 };
+// The status enumerations, 32-bit on the wire (RFC 4506 4.3) and so in
+// memory. A status outside an enumeration is no reply the protocol allows:
+// its filter refuses it, and the call fails to decode.
+enum arstat : int32_t { AUTH_RES_OK = 0, AUTH_RES_FAKE = 1, AUTH_RES_FAIL = 2 };
+enum alrstat : int32_t { ALERT_RES_OK = 0, ALERT_RES_FAIL = 1 };
+enum pirstat : int32_t { PI_RES_OK = 0, PI_RES_NO_SUCH_PRINTER = 1, PI_RES_FAIL = 2 };
+enum pcrstat : int32_t {
+    PC_RES_OK = 0,
+    PC_RES_NO_SUCH_PRINTER = 1,
+    PC_RES_NO_SUCH_JOB = 2,
+    PC_RES_NOT_OWNER = 3,
+    PC_RES_FAIL = 4
+};
+enum psrstat : int32_t { PS_RES_OK = 0, PS_RES_ALREADY = 1, PS_RES_NULL = 2, PS_RES_NO_FILE = 3, PS_RES_FAIL = 4 };
 bool_t xdr_arstat(XDR* xdrs, arstat* v);
 bool_t xdr_alrstat(XDR* xdrs, alrstat* v);
 bool_t xdr_pirstat(XDR* xdrs, pirstat* v);

@@ -47,6 +47,12 @@ std::vector<char> words(std::initializer_list<uint32_t> ws) {
     return b;
 }
 
+template <typename E>
+bool status_decodes(bool_t (*filter)(XDR*, E*), uint32_t v) {
+    E out{};
+    return decode(filter, words({v}), out);
+}
+
 TEST(PcnfsXdr, VersionTwoAuthArgumentsTravelAsFourCountedStrings) {
     char sys[] = "pc1", id[] = "ab", pw[] = "", cm[] = "";
     v2_auth_args a{sys, id, pw, cm};
@@ -115,6 +121,26 @@ TEST(PcnfsXdr, ANonzeroStatusEndsTheResults) {
     EXPECT_EQ(r1.stat, AUTH_RES_FAKE);
     ASSERT_TRUE(decode(xdr_auth_results, words({0, 7, 8}), r1));
     EXPECT_EQ(r1.gid, 8u);
+}
+
+// A status word outside its enumeration is no reply the protocol allows:
+// it fails to decode (and so the call fails), instead of landing in the
+// enumeration as a value it does not have.
+TEST(PcnfsXdr, AStatusOutsideItsEnumerationFailsToDecode) {
+    for (uint32_t bad : {3u, 4u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        v2_auth_results r2{};
+        EXPECT_FALSE(decode(xdr_v2_auth_results, words({bad, 1, 1, 0, 0, 0, 0}), r2)) << bad;
+        release(xdr_v2_auth_results, r2);
+        auth_results r1{};
+        EXPECT_FALSE(decode(xdr_auth_results, words({bad, 1, 1}), r1)) << bad;
+    }
+    // Each enumeration takes exactly its own values.
+    EXPECT_TRUE(status_decodes(xdr_arstat, 2) && !status_decodes(xdr_arstat, 3));
+    EXPECT_TRUE(status_decodes(xdr_alrstat, 1) && !status_decodes(xdr_alrstat, 2));
+    EXPECT_TRUE(status_decodes(xdr_pirstat, 2) && !status_decodes(xdr_pirstat, 3));
+    EXPECT_TRUE(status_decodes(xdr_pcrstat, 4) && !status_decodes(xdr_pcrstat, 5));
+    EXPECT_TRUE(status_decodes(xdr_psrstat, 4) && !status_decodes(xdr_psrstat, 5));
+    EXPECT_TRUE(status_decodes(xdr_psrstat, 0) && !status_decodes(xdr_psrstat, 0xFFFFFFFFu));
 }
 
 TEST(PcnfsXdr, ThePrinterListRoundTripsAndAListCutShortFailsWithoutLeaking) {

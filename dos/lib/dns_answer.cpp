@@ -50,9 +50,12 @@ int dns_parse_answer(std::span<const uint8_t> reply, const DnsAsked& asked, char
     if (!same_name(name, asked.name) || qtype != wire_type(asked.type) || qclass != kClassIn) return not_ours();
 
     bool took_name = false;
+    // The owner of the last record taken: a record the walk stops on is not
+    // taken, and its owner must not become the answer's canonical name.
     char owner[net_limits::kDnsNameTextMax + 1] = "";
+    char record_owner[net_limits::kDnsNameTextMax + 1];
     for (uint16_t i = 0; i < ancount && resolver_state::address_count() < net_limits::kResolverAddresses; ++i) {
-        used = dns_decode_name(reply, c.position(), owner, sizeof owner);
+        used = dns_decode_name(reply, c.position(), record_owner, sizeof record_owner);
         uint16_t type, klass, rdlength;
         uint32_t ttl;
         std::span<const uint8_t> rdata;
@@ -76,6 +79,7 @@ int dns_parse_answer(std::span<const uint8_t> reply, const DnsAsked& asked, char
             uint32_t a;
             std::memcpy(&a, rdata.data(), 4);
             resolver_state::add_address(a);
+            std::memcpy(owner, record_owner, sizeof owner);
         } else {
             break;
         }

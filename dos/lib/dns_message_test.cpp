@@ -200,3 +200,31 @@ TEST(DnsAnswer, PtrGivesTheName) {
     ASSERT_EQ(parse(r, 4, "1.0.0.10.in-addr.arpa", DNS_TYPE_PTR, out, sizeof out), DNS_PARSE_OK);
     EXPECT_STREQ(out, "host.test");
 }
+
+// The walk stops on a record it refuses; that record's owner is no name of
+// the answer: www.test stays the canonical name, whatever name the refused
+// record claims.
+TEST(DnsAnswer, ARefusedRecordLendsTheAnswerNoName) {
+    struct Case {
+        const char* what;
+        uint16_t type, klass, rdlength;
+        size_t data;  // bytes of data that follow
+    };
+    for (const Case& k : {Case{"unknown type", 99, 1, 2, 2}, Case{"class not IN", 1, 3, 4, 4},
+                          Case{"data past the end", 1, 1, 40, 4}}) {
+        Bytes r = reply_head(11, "www.test", 1, 2);
+        add_a(r, "10.0.0.7");
+        Bytes owner = name_bytes("evil.example");
+        r.insert(r.end(), owner.begin(), owner.end());
+        put16(r, k.type);
+        put16(r, k.klass);
+        put32(r, 60);
+        put16(r, k.rdlength);
+        r.insert(r.end(), k.data, 0x41);
+        char out[64] = {};
+        ASSERT_EQ(parse(r, 11, "www.test", DNS_TYPE_A, out, sizeof out), DNS_PARSE_OK) << k.what;
+        EXPECT_STREQ(out, "www.test") << k.what;
+        EXPECT_EQ(resolver_addresses()[0], ip("10.0.0.7")) << k.what;
+        EXPECT_EQ(resolver_addresses()[1], 0u) << k.what;
+    }
+}

@@ -6,6 +6,7 @@
 #include "net_test_peer.h"
 #include "resolver.h"
 #include "rpc_client.h"
+#include "rpc_internal.h"
 
 using namespace nettest;
 
@@ -75,6 +76,60 @@ TEST(NetCorruption, RpcReplyPrefixesAndByteFlips) {
             }
         }
     }
+}
+
+Bytes words(std::initializer_list<uint32_t> ws) {
+    Bytes b;
+    for (uint32_t w : ws) put32(b, w);
+    return b;
+}
+
+// A port mapper answers a port of 16 bits; 0 means "not registered", and
+// anything above 65535 or shorter than one word is a malformed reply.
+TEST(NetCorruption, PortMapperAnswers) {
+    const struct {
+        Bytes results;
+        uint16_t status, port;
+    } cases[] = {
+        {words({2049}), 0, 2049},         {words({65535}), 0, 65535},
+        {words({0}), ST_NOT_REGISTERED, 0}, {words({65536}), ST_NOT_ACCEPTED, 0},
+        {words({0xFFFFFFFF}), ST_NOT_ACCEPTED, 0}, {Bytes{0, 0, 8}, ST_NOT_ACCEPTED, 0},
+    };
+    for (const auto& k : cases) {
+        uint16_t port = 0;
+        EXPECT_EQ(pmap_read_port(k.results, port), k.status) << k.results.size();
+        EXPECT_EQ(port, k.port);
+    }
+}
+
+// pcnfsd AUTH results: too short for the fixed part is a malformed reply
+// (250) that keeps no identity; more than 16 groups are cut to 16.
+TEST(NetCorruption, PcnfsdLoginResults) {
+    PcnfsdIdentity id;
+    uint16_t status = 0;
+    const struct {
+        int version;
+        Bytes results;
+    } shorts[] = {{1, Bytes{}}, {1, words({0, 501})}, {2, words({0, 501, 20})}, {2, words({0, 501, 20, 3, 1, 2})}};
+    for (const auto& k : shorts) {
+        id.uid = 77;
+        status = 0;
+        EXPECT_EQ(pcnfsd_read_auth(k.results, k.version, id, status), -1) << k.results.size();
+        EXPECT_EQ(status, ST_NOT_ACCEPTED);
+        EXPECT_EQ(id.uid, 77u);
+    }
+    EXPECT_EQ(pcnfsd_read_auth(words({2}), 2, id, status), ST_LOGIN_FAILED);
+
+    Bytes many = words({0, 501, 20, 40});
+    for (uint32_t g = 0; g < 40; ++g) put32(many, 1000 + g);
+    ASSERT_EQ(pcnfsd_read_auth(many, 2, id, status), 0);
+    EXPECT_EQ(id.uid, 501u);
+    EXPECT_EQ(id.ngroups, 16);
+    EXPECT_EQ(id.groups[15], 1015u);
+    // Version 1 has no groups.
+    ASSERT_EQ(pcnfsd_read_auth(words({0, 7, 8, 3, 1, 2, 3}), 1, id, status), 0);
+    EXPECT_EQ(id.gid, 8u);
+    EXPECT_EQ(id.ngroups, 0);
 }
 
 }  // namespace

@@ -48,13 +48,31 @@ bool append(size_t& pos, int written, bool counted_with_length) {
     return true;
 }
 
-// Results shorter than the procedure's fixed part are a malformed reply.
-int short_results(RPC_CALL& call) {
-    call.status = ST_NOT_ACCEPTED;
-    return -1;
-}
-
 }  // namespace
+
+int pcnfsd_read_auth(std::span<const uint8_t> results, int version, PcnfsdIdentity& out, uint16_t& status) {
+    // Results shorter than the procedure's fixed part are a malformed reply.
+    auto short_results = [&status] {
+        status = ST_NOT_ACCEPTED;
+        return -1;
+    };
+    ByteCursor c(results);
+    uint32_t stat;
+    if (!c.fetch_be32(stat)) return short_results();
+    if (stat != 0) return ST_LOGIN_FAILED;
+    PcnfsdIdentity id;
+    if (!c.fetch_be32(id.uid) || !c.fetch_be32(id.gid)) return short_results();
+    if (version == 2) {
+        uint32_t count;
+        if (!c.fetch_be32(count)) return short_results();
+        const uint32_t kept = count < net_limits::kGroupsMax ? count : net_limits::kGroupsMax;
+        for (uint32_t i = 0; i < kept; ++i)
+            if (!c.fetch_be32(id.groups[i])) return short_results();
+        id.ngroups = static_cast<uint16_t>(kept);
+    }
+    out = id;
+    return 0;
+}
 
 const PcnfsdIdentity& pcnfsd_identity() { return g_identity; }
 
@@ -75,20 +93,7 @@ int pcnfsd_login_v2(const char* user, const char* password) {
     int rc = call_auth(2, PCNFSD_V2_AUTH, send, pos, reply, call);
     std::memset(send.data(), 0, send.size());  // the scrambled password
     if (rc != 0) return rc;
-    ByteCursor c(std::span<const uint8_t>(call.results, call.results_len));
-    uint32_t stat, uid, gid, count;
-    if (!c.fetch_be32(stat)) return short_results(call);
-    if (stat != 0) return ST_LOGIN_FAILED;
-    if (!c.fetch_be32(uid) || !c.fetch_be32(gid) || !c.fetch_be32(count)) return short_results(call);
-    const uint32_t kept = count < net_limits::kGroupsMax ? count : net_limits::kGroupsMax;
-    PcnfsdIdentity id;
-    id.uid = uid;
-    id.gid = gid;
-    for (uint32_t i = 0; i < kept; ++i)
-        if (!c.fetch_be32(id.groups[i])) return short_results(call);
-    id.ngroups = static_cast<uint16_t>(kept);
-    g_identity = id;
-    return 0;
+    return pcnfsd_read_auth(std::span<const uint8_t>(call.results, call.results_len), 2, g_identity, call.status);
 }
 
 int pcnfsd_login_v1(const char* user, const char* password) {
@@ -104,15 +109,7 @@ int pcnfsd_login_v1(const char* user, const char* password) {
     int rc = call_auth(1, PCNFSD_V1_AUTH, send, pos, reply, call);
     std::memset(send.data(), 0, send.size());
     if (rc != 0) return rc;
-    ByteCursor c(std::span<const uint8_t>(call.results, call.results_len));
-    uint32_t stat, uid, gid;
-    if (!c.fetch_be32(stat)) return short_results(call);
-    if (stat != 0) return ST_LOGIN_FAILED;
-    if (!c.fetch_be32(uid) || !c.fetch_be32(gid)) return short_results(call);
-    g_identity.uid = uid;
-    g_identity.gid = gid;
-    g_identity.ngroups = 0;
-    return 0;
+    return pcnfsd_read_auth(std::span<const uint8_t>(call.results, call.results_len), 1, g_identity, call.status);
 }
 
 void pcnfsd_forget_for_tests() { g_identity = PcnfsdIdentity{}; }

@@ -3,6 +3,7 @@
 
 #include "byte_cursor.h"
 #include "rpc_client.h"
+#include "rpc_internal.h"
 
 namespace {
 
@@ -36,21 +37,25 @@ int getport(RPC_CALL& call, bool udp) {
         call.status = p.status ? p.status : ST_NOT_ACCEPTED;
         return -1;
     }
-    ByteCursor c(std::span<const uint8_t>(p.results, p.results_len));
-    uint32_t port = 0;
-    if (!c.fetch_be32(port) || port > 0xFFFF) {
-        call.status = ST_NOT_ACCEPTED;
+    uint16_t port = 0;
+    if (uint16_t status = pmap_read_port(std::span<const uint8_t>(p.results, p.results_len), port)) {
+        call.status = status;
         return -1;
     }
-    if (port == 0) {
-        call.status = ST_NOT_REGISTERED;
-        return -1;
-    }
-    call.port = static_cast<uint16_t>(port);
+    call.port = port;
     return 0;
 }
 
 }  // namespace
+
+uint16_t pmap_read_port(std::span<const uint8_t> results, uint16_t& port) {
+    ByteCursor c(results);
+    uint32_t value = 0;
+    if (!c.fetch_be32(value) || value > 0xFFFF) return ST_NOT_ACCEPTED;
+    if (value == 0) return ST_NOT_REGISTERED;
+    port = static_cast<uint16_t>(value);
+    return 0;
+}
 
 int pmap_getport_udp(RPC_CALL& call) { return getport(call, true); }
 int pmap_getport_tcp(RPC_CALL& call) { return getport(call, false); }

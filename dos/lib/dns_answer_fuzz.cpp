@@ -13,6 +13,7 @@
 
 #include "net_limits.h"
 #include "resolver.h"
+#include "resolver_state.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int rc = dns_parse_answer(reply, asked, out, room);
         if (rc == DNS_PARSE_OK) {
             check_terminated(out, room);
-            if (asked.type == DNS_TYPE_A && resolver_addresses()[0] == 0) std::abort();
+            if (asked.type == DNS_TYPE_A && resolver_state::address_count() == 0) std::abort();
         } else if (rc != DNS_PARSE_EMPTY && rc != DNS_PARSE_NOT_OURS) {
             std::abort();
         }

@@ -194,13 +194,16 @@ int scan_sections(IniContext& c, char* w1, char* w2, char* nm) {
         std::string_view first = first_word(content, &rest);
         if (first == "-->" || ieq(first, "continuation-file")) {
             if (c.reading == kCont) continue;  // one continuation file per context
+            // A header naming a file that cannot be read is ignored on every
+            // scan, also once another header's file is open; else a second
+            // search would switch files at a header the first one passed.
+            std::string path(first_word(rest));
+            if (path.empty() || dos::access_read(path) != 0) continue;
             if (c.handle[kCont] >= 0) {
                 Spot start{kCont, 0};
                 if (!seek_to(c, start)) return fail(c, ini_err_open);
                 continue;
             }
-            std::string path(first_word(rest));
-            if (path.empty() || dos::access_read(path) != 0) continue;
             int h = -1;
             if (dos::open(path, dos::open_read | dos::open_text | dos::open_deny_write, h) != 0)
                 return fail(c, ini_err_open);

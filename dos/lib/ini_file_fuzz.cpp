@@ -79,8 +79,12 @@ void walk(int flags, int size) {
         how = ini_section_next;
     }
     for (int i = 0; i < count; ++i) {
+        // Flags 0 may answer from the search before (a cached "not found"
+        // too); the rescan must find the header again.
         Header h = found[i];
-        check(ini_find_section(h.words[0], h.words[1], h.words[2], 0) == 1 ||
+        (void)ini_find_section(h.words[0], h.words[1], h.words[2], 0);
+        h = found[i];
+        check(ini_find_section(h.words[0], h.words[1], h.words[2], ini_section_rescan) == 1 ||
               std::strlen(h.words[0]) == ini_word_size - 1 || std::strlen(h.words[1]) == ini_word_size - 1 ||
               std::strlen(h.words[2]) == ini_word_size - 1);
         char key[ini_word_size] = "user";

@@ -181,6 +181,20 @@ TEST_F(Ini, MissingContinuationFileIsIgnored) {
     EXPECT_EQ(value("key"), "v");
 }
 
+// The first continuation header names a file that is not there, the second
+// one that is: the section between them is found by every search, before
+// and after the continuation file was opened.
+TEST_F(Ini, AMissingContinuationFileIsIgnoredOnEverySearch) {
+    put("morav.ini", "[--> c:\\nofile.ini]\n[morav skerry home]\nkey = v\n[--> c:\\cont.ini]\n[morav skerry]\n");
+    put("CONT.INI", "[morav general]\nuser = u\n");
+    ASSERT_EQ(ini_open(nullptr), 1);
+    ASSERT_TRUE(section("morav", "general", nullptr));
+    EXPECT_EQ(value("user"), "u");
+    ASSERT_TRUE(section("morav", "skerry", "home", ini_section_rescan));
+    EXPECT_EQ(value("key"), "v");
+    EXPECT_FALSE(section("morav", "skerry", nullptr, ini_section_rescan));
+}
+
 TEST_F(Ini, RepeatedSearchesUseTheCache) {
     put("morav.ini", kMorav);
     ASSERT_EQ(ini_open(nullptr), 1);

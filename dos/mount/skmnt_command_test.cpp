@@ -87,4 +87,18 @@ TEST(SkmntArguments, NoMountedDrives) {
     EXPECT_EQ(message_numbers(r.out), (std::vector<int>{146})) << r.out;
 }
 
+// A PC whose own address is mistyped in machine.ini has no stack kernel:
+// skmnt stops at its first kernel call, and the kernel names the setting.
+TEST(SkmntArguments, AMistypedOwnAddressStopsWithTheSettingNamed) {
+    MountMachine pc;
+    ASSERT_TRUE(pc.loaded());
+    std::string ini = pc.path("morav.ini");
+    std::ofstream(ini) << "[morav general]\nhost-name = pc1\n";
+    ASSERT_TRUE(machine::set_setting("stack.address", "999.1.1.1"));
+    RunResult r = run_skmnt({}, pc.env(ini));
+    EXPECT_EQ(r.status, 255) << r.out;
+    EXPECT_NE(r.out.find("stack.address = \"999.1.1.1\" is not an IPv4 address"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Morav resident module is not loaded"), std::string::npos) << r.out;
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -35,15 +36,26 @@ std::optional<uint16_t> number16(std::string_view name) {
     return static_cast<uint16_t>(n);
 }
 
+// An address setting: nothing when it is missing or empty; a value that is
+// not a dotted IPv4 address is a fault (the first one found is kept), not
+// the default, so that a mistyped address never passes unnoticed.
+std::optional<uint32_t> address_setting(const char* name, std::string& fault) {
+    auto v = machine::setting(name);
+    if (!v || v->empty()) return std::nullopt;
+    auto a = parse_dotted(*v);
+    if (!a && fault.empty()) fault = std::string(name) + " = \"" + *v + "\" is not an IPv4 address (a.b.c.d)";
+    return a;
+}
+
 Config load() {
     Config c;
     if (auto v = machine::setting("stack.loaded"))
         c.loaded = !(*v == "no" || *v == "0" || *v == "false" || *v == "off");
     c.vector = static_cast<int>(machine::setting_number("stack.vector", 0x61));
     c.version = static_cast<uint16_t>(machine::setting_number("stack.version", 0x0400));
-    if (auto v = machine::setting("stack.address")) c.address = parse_dotted(*v);
-    if (!c.address) c.address = parse_dotted("127.0.0.1");
-    if (auto v = machine::setting("stack.netmask")) c.netmask = parse_dotted(*v);
+    c.address = address_setting("stack.address", c.fault);
+    if (!c.address) c.address = default_own_address();
+    c.netmask = address_setting("stack.netmask", c.fault);
     if (!c.netmask) c.netmask = parse_dotted("255.0.0.0");
     c.domain = machine::setting("stack.domain").value_or("");
     c.hosts = machine::setting("stack.hosts").value_or("");
@@ -61,7 +73,7 @@ Config load() {
     if (auto v = machine::setting("stack.trace-calls")) c.trace_calls = (*v == "yes" || *v == "1" || *v == "on");
     c.descriptors = static_cast<int>(std::clamp<long>(machine::setting_number("stack.descriptors", kDescriptors), 1,
                                                       kMaxDescriptors));
-    if (auto v = machine::setting("stack.broadcast")) c.broadcast = parse_dotted(*v);
+    c.broadcast = address_setting("stack.broadcast", c.fault);
     if (!c.broadcast) c.broadcast = 0xFFFFFFFFu;
     return c;
 }
@@ -124,6 +136,9 @@ const Config& config() {
         cached = load();
         seen = st;
         loaded = true;
+        if (!cached.fault.empty())
+            std::fprintf(stderr, "stack kernel: %s: %s; the kernel is not loaded\n", file.c_str(),
+                         cached.fault.c_str());
     }
     return cached;
 }

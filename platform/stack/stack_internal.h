@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct Config {
     bool trace_calls = false;
     int descriptors = kDescriptors;
     std::optional<uint32_t> broadcast;
+    // A setting that cannot be taken ("stack.address = ... is not an IPv4
+    // address"); the kernel does not load while there is one.
+    std::string fault;
 };
 
 // The current configuration (re-read when machine.ini or PC_ROOT changes).
@@ -58,6 +62,16 @@ const Config& config();
 
 // Parses "a.b.c.d" into the four bytes in memory order.
 std::optional<uint32_t> parse_dotted(const std::string& text);
+
+// The own address without a stack.address setting: the first IPv4
+// interface that is up and not loopback, else kFallbackOwnAddress.
+struct Interface {
+    unsigned flags = 0;    // IFF_UP, IFF_LOOPBACK...
+    uint32_t address = 0;  // network order in memory
+};
+inline constexpr const char* kFallbackOwnAddress = "127.0.0.2";
+uint32_t choose_own_address(std::span<const Interface> interfaces);
+uint32_t default_own_address();  // from the machine's interfaces
 
 // Function handlers; each fills r (carry and error on failure).
 void fail(Regs& r, uint8_t error, uint8_t sub = 0);

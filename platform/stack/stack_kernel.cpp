@@ -95,14 +95,14 @@ void dispatch(Regs& r) {
 
 bool read_vector_signature(int number, char out[6]) {
     const Config& c = config();
-    if (!c.loaded || number != c.vector) return false;
+    if (!c.loaded || !c.fault.empty() || number != c.vector) return false;
     std::memcpy(out, kHandlerImage + 3, 6);
     return true;
 }
 
 bool raise_interrupt(int number, Regs& r) {
     const Config& c = config();
-    if (!c.loaded || number != c.vector) return false;
+    if (!c.loaded || !c.fault.empty() || number != c.vector) return false;
     dispatch(r);
     return true;
 }

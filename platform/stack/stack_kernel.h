@@ -7,7 +7,9 @@
 //   stack.loaded        yes/no      no: no vector carries the signature
 //   stack.vector        number      interrupt the kernel hooks (default 0x61)
 //   stack.version       number      version word, major in the high byte (0x0400)
-//   stack.address       a.b.c.d     own IPv4 address, item 82h (127.0.0.1)
+//   stack.address       a.b.c.d     own IPv4 address, item 82h (the Linux
+//                                   machine's first IPv4 interface that is up
+//                                   and not loopback, else 127.0.0.2)
 //   stack.netmask       a.b.c.d     netmask, item 85h (255.0.0.0)
 //   stack.domain        text        item 07h
 //   stack.hosts         path        hosts file, item 08h
@@ -24,7 +26,9 @@
 //                                   appends a line "fn 09" / "fn 24" there
 //   stack.trace-calls   yes/no      yes: every call appends "fn XX" (the
 //                                   function in hexadecimal) to that file
-// A missing item answers "not found" like a kernel without it.
+// A missing item answers "not found" like a kernel without it. An address
+// setting that is not a dotted IPv4 address stops the kernel from loading
+// (no vector carries the signature), and standard error names the setting.
 //
 // What the descriptor functions do, as their callers rely on it:
 //   13h  open BX as DX (3 UDP, 4 TCP) to the block at SI; BX = FFFFh takes a

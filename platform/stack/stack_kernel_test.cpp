@@ -7,7 +7,10 @@
 
 #include <cstring>
 
+#include <net/if.h>
+
 #include "machine.h"
+#include "stack_internal.h"
 #include "stack_kernel.h"
 #include "temp_machine.h"
 
@@ -189,6 +192,84 @@ TEST(StackKernel, InjectedFailureHitsOnlyItsFunction) {
     r = call(0x22);
     EXPECT_FALSE(r.carry);
     call(0x08, r.ax);
+}
+
+uint32_t dotted(const char* text) {
+    in_addr a{};
+    EXPECT_EQ(::inet_pton(AF_INET, text, &a), 1) << text;
+    return a.s_addr;
+}
+
+// Item 82h of a kernel without a stack.address setting.
+uint32_t own_address_item() {
+    uint8_t buf[4] = {};
+    uint16_t len = sizeof buf;
+    stack::Regs r;
+    r.ax = 0x0200;
+    r.dx = 0x8200;
+    r.ptr_si = buf;
+    r.ptr_di = &len;
+    EXPECT_TRUE(stack::raise_interrupt(kVector, r));
+    EXPECT_FALSE(r.carry);
+    uint32_t a = 0;
+    std::memcpy(&a, buf, 4);
+    return a;
+}
+
+// A mistyped address must not pass for the default: the kernel does not
+// load, and standard error says which setting is bad.
+TEST(StackKernel, AnAddressSettingThatIsNoAddressStopsTheKernel) {
+    const struct {
+        const char* name;
+        const char* value;
+    } cases[] = {{"stack.address", "garbage"},
+                 {"stack.address", "999.1.1.1"},
+                 {"stack.address", "10.0.0"},
+                 {"stack.netmask", "255.255.0.x"}};
+    for (const auto& k : cases) {
+        machine::TempMachine m;
+        ASSERT_TRUE(machine::set_setting(k.name, k.value));
+        char sig[6];
+        testing::internal::CaptureStderr();
+        const bool located = stack::read_vector_signature(kVector, sig);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(located) << k.value;
+        EXPECT_NE(err.find(std::string(k.name) + " = \"" + k.value + "\" is not an IPv4 address"),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(err.find("machine.ini"), std::string::npos) << err;
+        stack::Regs r;
+        EXPECT_FALSE(stack::raise_interrupt(kVector, r));
+        // Mended, the kernel is there again.
+        ASSERT_TRUE(machine::set_setting(k.name, "10.9.8.7"));
+        EXPECT_TRUE(stack::read_vector_signature(kVector, sig)) << k.value;
+    }
+}
+
+TEST(StackKernel, TheOwnAddressIsTheFirstInterfaceUpThatIsNoLoopback) {
+    using stack::detail::Interface;
+    const unsigned up = IFF_UP, lo = IFF_UP | IFF_LOOPBACK;
+    const struct {
+        std::vector<Interface> interfaces;
+        const char* chosen;
+    } cases[] = {
+        {{{lo, dotted("127.0.0.1")}, {0, dotted("10.0.0.5")}, {up, dotted("192.168.1.9")}, {up, dotted("10.1.1.1")}},
+         "192.168.1.9"},
+        {{{lo, dotted("127.0.0.1")}}, "127.0.0.2"},  // a machine with loopback only
+        {{}, "127.0.0.2"},
+        {{{0, dotted("10.0.0.5")}}, "127.0.0.2"},  // down
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(stack::detail::choose_own_address(k.interfaces), dotted(k.chosen)) << k.chosen;
+
+    // Without the setting the kernel answers the machine's own choice, never
+    // 127.0.0.1 (a host on this Linux machine must not be the PC itself);
+    // the setting still wins.
+    machine::TempMachine m;
+    EXPECT_EQ(own_address_item(), stack::detail::default_own_address());
+    EXPECT_NE(own_address_item(), dotted("127.0.0.1"));
+    ASSERT_TRUE(machine::set_setting("stack.address", "127.0.0.1"));
+    EXPECT_EQ(own_address_item(), dotted("127.0.0.1"));
 }
 
 }  // namespace

@@ -225,7 +225,8 @@ TEST(StackKernel, AnAddressSettingThatIsNoAddressStopsTheKernel) {
     } cases[] = {{"stack.address", "garbage"},
                  {"stack.address", "999.1.1.1"},
                  {"stack.address", "10.0.0"},
-                 {"stack.netmask", "255.255.0.x"}};
+                 {"stack.netmask", "255.255.0.x"},
+                 {"stack.broadcast", "10.255.255"}};
     for (const auto& k : cases) {
         machine::TempMachine m;
         ASSERT_TRUE(machine::set_setting(k.name, k.value));

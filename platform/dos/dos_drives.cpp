@@ -144,8 +144,13 @@ int change_dir(std::string_view path) {
     if (int rc = map_path(path, host); rc != 0) return rc;
     struct stat st{};
     if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return err_path_not_found;
-    // The new directory is the host path below the drive root.
+    // The new directory is the host path below the drive root (C:\WINDOWS
+    // lies where the machine keeps its Windows directory).
     std::string below = host.size() > root.size() ? host.substr(root.size()) : "";
+    std::string windows = machine::windows_dir().string();
+    if (d == 2 && host.compare(0, windows.size(), windows) == 0 &&
+        (host.size() == windows.size() || host[windows.size()] == '/'))
+        below = "WINDOWS" + host.substr(windows.size());
     std::lock_guard lock(g_mutex);
     state().cwd[d] = clean_dir(below);
     return 0;

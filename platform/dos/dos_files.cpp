@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dos_drives.h"
+#include "machine.h"
 
 namespace dos {
 namespace {
@@ -166,8 +167,16 @@ int map_path(std::string_view dos_path, std::string& host_path) {
     if (!absolute) add(cwd);
     add(rest);
 
+    // C:\WINDOWS is where the machine keeps its Windows directory, which
+    // Windows programs and DOS programs must see alike.
+    size_t first = 0;
+    if (drive == 2 && !parts.empty() && ieq(parts[0], "windows") &&
+        root == machine::drive_root('c').string()) {
+        root = machine::windows_dir().string();
+        first = 1;
+    }
     std::string host = root;
-    for (const std::string& p : parts) host += "/" + match_entry(host, p);
+    for (size_t i = first; i < parts.size(); ++i) host += "/" + match_entry(host, parts[i]);
     host_path = host;
     return 0;
 }

@@ -91,3 +91,22 @@ TEST_F(DosFiles, HandleTableIsBounded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DosFiles, TheWindowsDirectoryIsWhereTheMachineKeepsIt) {
+    std::ofstream(machine::system_dir() / "Win.Ini") << "x";
+    std::string host;
+    ASSERT_EQ(dos::map_path("C:\\WINDOWS\\SYSTEM\\WIN.INI", host), 0);
+    EXPECT_EQ(host, (machine::system_dir() / "Win.Ini").string());
+    ASSERT_EQ(dos::change_dir("C:\\windows\\system"), 0);
+    std::string cwd;
+    ASSERT_EQ(dos::get_current_dir(3, cwd), 0);
+    EXPECT_EQ(cwd, "WINDOWS\\SYSTEM");
+    ASSERT_EQ(dos::map_path("win.ini", host), 0);
+    EXPECT_EQ(host, (machine::system_dir() / "Win.Ini").string());
+    ASSERT_EQ(dos::map_path("..\\..\\autoexec.bat", host), 0);
+    EXPECT_EQ(host, (machine::drive_root('c') / "autoexec.bat").string());
+}
+
+}  // namespace

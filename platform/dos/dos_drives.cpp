@@ -57,7 +57,10 @@ DriveState& state() {
 }
 
 bool is_local(int drive0) {
+    // Removable, CD-ROM and RAM drives (dos_volumes.h) are the machine's too.
     std::string letters = machine::setting("dos-drives").value_or("c");
+    for (const char* more : {"dos-removable", "dos-cdrom", "dos-ramdrive"})
+        letters += machine::setting(more).value_or("");
     for (char c : letters)
         if (lower(c) == 'a' + drive0) return true;
     return false;

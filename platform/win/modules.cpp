@@ -3,14 +3,18 @@
 #include "debug.h"
 #include "dll_exports.h"
 #include "last_error.h"
+#include "dos_files.h"
 #include "machine.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
 #include <link.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,6 +30,7 @@ constexpr HMODULE kLastDll = 0x0FFC;
 
 struct Module {
     std::string stem;  // lower-case DLL name without extension: "mpr"
+    std::string file;  // the DOS path it was loaded from, empty: the library folders
     void* dl = nullptr;
     const void* base = nullptr;
     unsigned refs = 0;
@@ -138,6 +143,45 @@ std::string find_library(const std::string& stem) {
     return {};
 }
 
+bool has_path(std::string_view name) { return name.find_first_of("\\/:") != std::string_view::npos; }
+
+bool regular_file(const std::string& host) {
+    struct stat st{};
+    return ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool hidden(const std::string& stem) {
+    auto missing = machine::setting("modules.missing");
+    return missing && listed(*missing, stem);
+}
+
+// The machine's system directory, as a host path, with its parts matched
+// the way DOS paths are.
+std::string system_dir_host() {
+    std::string host;
+    return dos::map_path("C:\\WINDOWS\\SYSTEM", host) == 0 ? host : std::string();
+}
+
+// Where a module of `name` is: a file of the machine the name's path names,
+// else (the name a bare name, or a path into the system directory) the
+// build's library of its stem, which stands for the suite's DLLs installed
+// in C:\WINDOWS\SYSTEM. `dos_file` receives the machine file's DOS path.
+std::string locate_module(std::string_view name, const std::string& stem, std::string& dos_file) {
+    dos_file.clear();
+    if (hidden(stem)) return {};
+    if (has_path(name)) {
+        std::string host;
+        if (dos::map_path(name, host) != 0) return {};
+        if (regular_file(host)) {
+            dos_file = std::string(name);
+            return host;
+        }
+        size_t slash = host.rfind('/');
+        if (slash == std::string::npos || host.substr(0, slash) != system_dir_host()) return {};
+    }
+    return find_library(stem);
+}
+
 // The load address of the object behind a dlopen handle, in the same terms
 // as dladdr reports it for any address inside that object.
 const void* base_of(void* dl) {
@@ -227,11 +271,8 @@ HMODULE LoadLibraryA(LPCSTR name) {
             return handle_of(i);
         }
     }
-    if (auto missing = machine::setting("modules.missing"); missing && listed(*missing, stem)) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return ERROR_FILE_NOT_FOUND;
-    }
-    std::string path = find_library(stem);
+    std::string dos_file;
+    std::string path = locate_module(name, stem, dos_file);
     if (path.empty()) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return ERROR_FILE_NOT_FOUND;
@@ -258,6 +299,7 @@ HMODULE LoadLibraryA(LPCSTR name) {
     if (index == m.size()) m.emplace_back();
     Module& mod = m[index];
     mod.stem = stem;
+    mod.file = dos_file;
     mod.dl = dl;
     mod.base = base_of(dl);
     mod.refs = 1;
@@ -360,4 +402,57 @@ void win::unregister_exports(const SkExport* table) {
             t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
             return;
         }
+}
+
+namespace {
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A program's module holds its entry; a DLL's does not.
+bool is_program(const Module& m) { return lookup(m, "WinMain") != nullptr; }
+
+std::string main_stem() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? stem_of(std::string_view(buf, static_cast<size_t>(n))) : std::string("program");
+}
+
+}  // namespace
+
+std::string win::module_file_name(HMODULE h) {
+    if (h == kMainModule || h == 0) return "C:\\WINDOWS\\SYSTEM\\" + upper(main_stem()) + ".EXE";
+    std::lock_guard lock(g_mutex);
+    Module* mod = find(h);
+    if (!mod) return {};
+    if (!mod->file.empty()) return upper(mod->file);
+    return "C:\\WINDOWS\\SYSTEM\\" + upper(mod->stem) + (is_program(*mod) ? ".EXE" : ".DLL");
+}
+
+std::string win::module_library(std::string_view name) {
+    std::string dos_file;
+    return locate_module(name, stem_of(name), dos_file);
+}
+
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
+    if (!buffer || size == 0) return 0;
+    std::string name = win::module_file_name(module);
+    if (name.empty()) {
+        buffer[0] = '\0';
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    size_t n = name.size() < size - 1 ? name.size() : size - 1;
+    std::memcpy(buffer, name.data(), n);
+    buffer[n] = '\0';
+    return static_cast<DWORD>(n);
+}
+
+int GetModuleUsage(HINSTANCE h) {
+    if (h == kMainModule) return 1;
+    std::lock_guard lock(g_mutex);
+    Module* mod = find(h);
+    return mod ? static_cast<int>(mod->refs) : 0;
 }

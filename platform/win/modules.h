@@ -8,7 +8,13 @@
 // could not be loaded, 0 its DllMain refused the attach.
 //
 // The library folder is SK_LIB_PATH (a colon-separated list) when set, then
-// the build's own library folder.
+// the build's own library folder. Its libraries stand for the suite's DLLs
+// installed in the machine's system directory: a name with a path loads
+// the machine's file at that path when there is one, else (a path into
+// C:\WINDOWS\SYSTEM) the library of the same name; any other path that
+// names no file fails with 2. GetModuleFileName answers the DOS path a
+// module was loaded from, or C:\WINDOWS\SYSTEM\NAME.DLL (NAME.EXE for a
+// module with a WinMain, and for the process's own program).
 //
 // Fault switches (ROOT/machine.ini), for the callers' failure roads:
 //   modules.missing = mpr.dll, other.dll      LoadLibrary returns 2
@@ -33,7 +39,26 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 // when `name` is null; 0 when not loaded.
 HMODULE GetModuleHandleA(LPCSTR name);
 
+// The module's DOS path (above), cut to the buffer; the characters copied.
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
+// The reference count of a loaded module (1 for the program), 0 for none.
+int GetModuleUsage(HINSTANCE module);
+
+// The 16-bit names.
+inline HINSTANCE LoadLibrary(LPCSTR name) { return LoadLibraryA(name); }
+inline HMODULE GetModuleHandle(LPCSTR name) { return GetModuleHandleA(name); }
+inline int GetModuleFileName(HINSTANCE module, LPSTR buffer, int size) {
+    return static_cast<int>(GetModuleFileNameA(module, buffer, size < 0 ? 0 : static_cast<DWORD>(size)));
+}
+
+#include <string>
+#include <string_view>
+
 namespace win {
+// GetModuleFileName's answer; empty for no module.
+std::string module_file_name(HMODULE module);
+// The host file that LoadLibrary(name) would load; empty when none.
+std::string module_library(std::string_view name);
 // The load address of a module (what the string tables of that module are
 // registered under); null when the handle is not a module.
 const void* module_base(HMODULE module);

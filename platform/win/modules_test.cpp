@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -80,6 +81,42 @@ TEST(Modules, FaultSwitchesHideDllsAndExports) {
     EXPECT_EQ(GetProcAddress(h, "Answer"), nullptr);
     EXPECT_NE(GetProcAddress(h, "Twice"), nullptr);
     FreeLibrary(h);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Modules, PathsNameMachineFilesOrTheInstalledLibraries) {
+    machine::TempMachine m;
+    std::string lib = win::module_library("testdll.dll");
+    ASSERT_FALSE(lib.empty());
+    std::filesystem::create_directories(machine::drive_root('c') / "apps");
+    std::filesystem::copy_file(lib, machine::drive_root('c') / "apps" / "MyLib.Dll");
+    HINSTANCE mine = LoadLibrary("c:\\apps\\mylib.dll");
+    ASSERT_GE(mine, HINSTANCE_ERROR);
+    char name[144];
+    EXPECT_EQ(GetModuleFileName(mine, name, sizeof name), 17);
+    EXPECT_STREQ(name, "C:\\APPS\\MYLIB.DLL");
+    EXPECT_NE(GetProcAddress(mine, "answer"), nullptr);
+    EXPECT_EQ(LoadLibrary("C:\\APPS\\NONE.DLL"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(LoadLibrary("C:\\APPS\\TESTDLL.DLL"), ERROR_FILE_NOT_FOUND) << "not a file there";
+    HINSTANCE sys = LoadLibrary("C:\\WINDOWS\\SYSTEM\\TESTDLL.DLL");
+    ASSERT_GE(sys, HINSTANCE_ERROR);
+    EXPECT_EQ(LoadLibrary("testdll"), sys);
+    EXPECT_EQ(GetModuleUsage(sys), 2);
+    EXPECT_EQ(GetModuleFileName(sys, name, 12), 11);
+    EXPECT_STREQ(name, "C:\\WINDOWS\\");
+    GetModuleFileName(sys, name, sizeof name);
+    EXPECT_STREQ(name, "C:\\WINDOWS\\SYSTEM\\TESTDLL.DLL");
+    FreeLibrary(sys);
+    FreeLibrary(sys);
+    EXPECT_EQ(GetModuleUsage(sys), 0);
+    EXPECT_EQ(GetModuleFileName(sys, name, sizeof name), 0);
+    FreeLibrary(mine);
+    machine::set_setting("modules.missing", "testdll.dll");
+    EXPECT_EQ(LoadLibrary("C:\\WINDOWS\\SYSTEM\\TESTDLL.DLL"), ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(win::module_library("testdll.dll").empty());
 }
 
 }  // namespace

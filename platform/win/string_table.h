@@ -9,6 +9,17 @@
 // into a table of the module that lists them (CMake: sk_string_table(target
 // file...)). The table registers itself under its module when the module is
 // loaded, so LoadString finds it by module handle.
+//
+// The same file may give the module's version resource (version_info.h),
+// one item a line, in capitals:
+//
+//   FILEVERSION 2,1,0,5
+//   PRODUCTVERSION 2,1,0,0
+//   FILEFLAGS 0
+//   FILEOS 0x10001              (16-bit Windows, the default)
+//   FILETYPE 2                  (a DLL, the default)
+//   TRANSLATION 0x0409 1252     (U.S. English in the ANSI set, the default)
+//   VALUE "CompanyName" "text"  (one named text of the string table)
 #pragma once
 
 #include "win_types.h"

@@ -1,6 +1,9 @@
 #include "rc_compile.h"
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 #include <sstream>
 
 namespace rcgen {
@@ -68,6 +71,63 @@ std::string c_literal(const std::string& s) {
     return out + "\"";
 }
 
+// Numbers of a version line: "2,1,0,5" or "0x10001" or "0x0409 1252".
+bool read_numbers(const std::string& s, size_t pos, std::vector<unsigned long>& out) {
+    while (pos < s.size()) {
+        while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t' || s[pos] == ',' || s[pos] == '\r')) ++pos;
+        if (pos >= s.size()) break;
+        size_t used = 0;
+        try {
+            out.push_back(std::stoul(s.substr(pos), &used, 0));
+        } catch (...) {
+            return false;
+        }
+        pos += used;
+    }
+    return !out.empty();
+}
+
+// A line of the version resource; false with `why` when it is malformed.
+bool version_line(const std::string& line, size_t b, win::VersionSpec& spec, std::string& why) {
+    size_t e = line.find_first_of(" \t", b);
+    std::string word = line.substr(b, e == std::string::npos ? std::string::npos : e - b);
+    size_t rest = e == std::string::npos ? line.size() : e;
+    if (word == "VALUE") {
+        size_t q = line.find('"', rest);
+        size_t close = q == std::string::npos ? q : line.find('"', q + 1);
+        if (close == std::string::npos) {
+            why = "VALUE needs a quoted name and a quoted text";
+            return false;
+        }
+        std::string text;
+        if (!read_quoted(line, close + 1, text, why)) return false;
+        spec.strings.emplace_back(line.substr(q + 1, close - q - 1), text);
+        return true;
+    }
+    std::vector<unsigned long> n;
+    if (!read_numbers(line, rest, n)) {
+        why = "expected numbers after " + word;
+        return false;
+    }
+    auto four = [&](std::uint16_t* v) {
+        if (n.size() != 4) return false;
+        for (size_t i = 0; i < 4; ++i) v[i] = static_cast<std::uint16_t>(n[i]);
+        return true;
+    };
+    bool ok = true;
+    if (word == "FILEVERSION") ok = four(spec.file_version);
+    else if (word == "PRODUCTVERSION") ok = four(spec.product_version);
+    else if (word == "FILEFLAGS") spec.file_flags = static_cast<std::uint32_t>(n[0]);
+    else if (word == "FILEOS") spec.file_os = static_cast<std::uint32_t>(n[0]);
+    else if (word == "FILETYPE") spec.file_type = static_cast<std::uint32_t>(n[0]);
+    else if (word == "TRANSLATION" && n.size() == 2) {
+        spec.language = static_cast<std::uint16_t>(n[0]);
+        spec.code_page = static_cast<std::uint16_t>(n[1]);
+    } else ok = false;
+    if (!ok) why = "malformed " + word + " line";
+    return ok;
+}
+
 }  // namespace
 
 bool read_resources(std::istream& in, Resources& res, Fault& fault) {
@@ -86,6 +146,12 @@ bool read_resources(std::istream& in, Resources& res, Fault& fault) {
         if (line[b] == '"') {
             if (last < 0) return failed("continuation without a text above");
             if (!read_quoted(line, b, res.strings[static_cast<unsigned>(last)], why)) return failed(why);
+            continue;
+        }
+        if (std::isupper(static_cast<unsigned char>(line[b]))) {
+            if (!version_line(line, b, res.version, why)) return failed(why);
+            res.has_version = true;
+            last = -1;
             continue;
         }
         size_t e = b;
@@ -108,8 +174,17 @@ std::string table_source(const Resources& res, const std::string& source) {
         << "#include \"string_table.h\"\n\nnamespace {\nconst SkString kStrings[] = {\n";
     for (const auto& [id, text] : res.strings) out << "    {" << id << "u, " << c_literal(text) << "},\n";
     if (res.strings.empty()) out << "    {0u, \"\"},\n";
-    out << "};\nconst win::StringTableRegistration kRegistration(kStrings, " << res.strings.size()
-        << ");\n}  // namespace\n";
+    out << "};\nconst win::StringTableRegistration kRegistration(kStrings, " << res.strings.size() << ");\n";
+    if (res.has_version) {
+        // In a section of its own, where the version calls read it from the
+        // module's file without loading it.
+        std::vector<std::uint8_t> bytes = win::build_version_resource(res.version);
+        out << "__attribute__((section(\".sk_version\"), used, aligned(4)))\n"
+            << "const unsigned char kVersionResource[] = {";
+        for (size_t i = 0; i < bytes.size(); ++i) out << (i % 16 ? " " : "\n    ") << static_cast<unsigned>(bytes[i]) << ",";
+        out << "\n};\n";
+    }
+    out << "}  // namespace\n";
     return out.str();
 }
 

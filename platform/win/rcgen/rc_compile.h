@@ -8,10 +8,14 @@
 #include <map>
 #include <string>
 
+#include "version_resource.h"
+
 namespace rcgen {
 
 struct Resources {
     std::map<unsigned, std::string> strings;  // by string number
+    bool has_version = false;                 // a version line was met
+    win::VersionSpec version;
 };
 
 struct Fault {
@@ -23,7 +27,8 @@ struct Fault {
 [[nodiscard]] bool read_resources(std::istream& in, Resources& out, Fault& fault);
 
 // The generated table of `res`, which registers itself with the module
-// that links it; `source` names the resource file in its heading.
+// that links it, and its version resource, placed in the module file's
+// section ".sk_version"; `source` names the resource file in its heading.
 std::string table_source(const Resources& res, const std::string& source);
 
 }  // namespace rcgen

@@ -8,6 +8,7 @@
 #include "collation.h"
 #include "debug.h"
 #include "drives16.h"
+#include "error_mode.h"
 #include "global_memory.h"
 #include "lfile.h"
 #include "local_memory.h"

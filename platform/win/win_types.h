@@ -75,6 +75,11 @@ constexpr DWORD WAIT_TIMEOUT = 258;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 constexpr DWORD STILL_ACTIVE = 259;
 
+// The halves of a 32-bit value, as messages and 16-bit results pack them.
+constexpr WORD LOWORD(DWORD v) { return static_cast<WORD>(v); }
+constexpr WORD HIWORD(DWORD v) { return static_cast<WORD>(v >> 16); }
+constexpr LONG MAKELONG(WORD lo, WORD hi) { return static_cast<LONG>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16)); }
+
 // MAKEINTRESOURCE: an ordinal or resource number passed where a name goes.
 inline LPCSTR MAKEINTRESOURCEA(WORD n) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(n)); }
 inline bool IS_INTRESOURCE(LPCSTR p) { return (reinterpret_cast<std::uintptr_t>(p) >> 16) == 0; }

@@ -1,0 +1,53 @@
+// The system colours, with the defaults of the Windows 95 standard scheme.
+// GetSysColorBrush's brushes and the brush handles COLOR_x + 1 follow them.
+// The window manager's SetSysColors changes them through
+// gdi::set_sys_colours and then tells the windows (WM_SYSCOLORCHANGE).
+#pragma once
+
+#include "gdi_types.h"
+
+constexpr int COLOR_SCROLLBAR = 0;
+constexpr int COLOR_BACKGROUND = 1;
+constexpr int COLOR_DESKTOP = 1;
+constexpr int COLOR_ACTIVECAPTION = 2;
+constexpr int COLOR_INACTIVECAPTION = 3;
+constexpr int COLOR_MENU = 4;
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_WINDOWFRAME = 6;
+constexpr int COLOR_MENUTEXT = 7;
+constexpr int COLOR_WINDOWTEXT = 8;
+constexpr int COLOR_CAPTIONTEXT = 9;
+constexpr int COLOR_ACTIVEBORDER = 10;
+constexpr int COLOR_INACTIVEBORDER = 11;
+constexpr int COLOR_APPWORKSPACE = 12;
+constexpr int COLOR_HIGHLIGHT = 13;
+constexpr int COLOR_HIGHLIGHTTEXT = 14;
+constexpr int COLOR_BTNFACE = 15;
+constexpr int COLOR_3DFACE = 15;
+constexpr int COLOR_BTNSHADOW = 16;
+constexpr int COLOR_3DSHADOW = 16;
+constexpr int COLOR_GRAYTEXT = 17;
+constexpr int COLOR_BTNTEXT = 18;
+constexpr int COLOR_INACTIVECAPTIONTEXT = 19;
+constexpr int COLOR_BTNHIGHLIGHT = 20;
+constexpr int COLOR_3DHILIGHT = 20;
+constexpr int COLOR_3DHIGHLIGHT = 20;
+constexpr int COLOR_3DDKSHADOW = 21;
+constexpr int COLOR_3DLIGHT = 22;
+constexpr int COLOR_INFOTEXT = 23;
+constexpr int COLOR_INFOBK = 24;
+
+// An index outside 0 to 24 reads as black.
+DWORD GetSysColor(int index);
+
+namespace gdi {
+
+constexpr int kSysColours = 25;
+
+// Sets `count` colours; indexes out of range are skipped. False when none
+// was valid.
+bool set_sys_colours(int count, const int* indexes, const COLORREF* colours);
+// Back to the standard scheme (tests).
+void reset_sys_colours();
+
+}  // namespace gdi

@@ -42,6 +42,10 @@ Region::Region(const RECT& r) {
     if (!rect_empty(r)) rects_.push_back(r);
 }
 
+Region::Region(const std::vector<RECT>& rects) {
+    for (const RECT& r : rects) *this = united(Region(r));
+}
+
 RECT Region::box() const {
     if (rects_.empty()) return RECT{0, 0, 0, 0};
     RECT b = rects_.front();

@@ -15,6 +15,8 @@ class Region {
 public:
     Region() = default;
     explicit Region(const RECT& r);
+    // The union of the rectangles, which may overlap.
+    explicit Region(const std::vector<RECT>& rects);
 
     bool empty() const { return rects_.empty(); }
     const std::vector<RECT>& rects() const { return rects_; }

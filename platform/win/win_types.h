@@ -22,10 +22,47 @@ using LPDWORD = DWORD*;
 using LPLONG = LONG*;
 using LPWORD = WORD*;
 
+using COLORREF = DWORD;
+
 using HANDLE = std::uint32_t;
 using HMODULE = std::uint32_t;
 using HINSTANCE = std::uint32_t;
 using HWND = std::uint32_t;
+// GDI objects: small integers from the GDI table (gdi_*.cpp).
+using HGDIOBJ = std::uint32_t;
+using HDC = std::uint32_t;
+using HBRUSH = std::uint32_t;
+using HPEN = std::uint32_t;
+using HFONT = std::uint32_t;
+using HBITMAP = std::uint32_t;
+using HRGN = std::uint32_t;
+using HPALETTE = std::uint32_t;
+
+struct POINT {
+    LONG x;
+    LONG y;
+};
+struct SIZE {
+    LONG cx;
+    LONG cy;
+};
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+using LPPOINT = POINT*;
+using LPRECT = RECT*;
+using LPCRECT = const RECT*;
+
+constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
+constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+constexpr LONG MAKELONG(WORD lo, WORD hi) { return static_cast<LONG>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16)); }
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) { return static_cast<COLORREF>(r | (g << 8) | (b << 16)); }
+constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
+constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF); }
+constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
 
 // Callers cast it to the entry's own type; void (*)() is the function type
 // that such casts may come from without a warning.
@@ -74,11 +111,6 @@ constexpr DWORD WAIT_OBJECT_0 = 0;
 constexpr DWORD WAIT_TIMEOUT = 258;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 constexpr DWORD STILL_ACTIVE = 259;
-
-// The halves of a 32-bit value, as messages and 16-bit results pack them.
-constexpr WORD LOWORD(DWORD v) { return static_cast<WORD>(v); }
-constexpr WORD HIWORD(DWORD v) { return static_cast<WORD>(v >> 16); }
-constexpr LONG MAKELONG(WORD lo, WORD hi) { return static_cast<LONG>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16)); }
 
 // MAKEINTRESOURCE: an ordinal or resource number passed where a name goes.
 inline LPCSTR MAKEINTRESOURCEA(WORD n) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(n)); }

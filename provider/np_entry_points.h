@@ -15,6 +15,9 @@ DWORD WINAPI NPGetUser(LPSTR name, LPSTR user, LPDWORD size);                  /
 DWORD WINAPI NPAddConnection(HWND owner, NETRESOURCEA* resource, LPSTR password, LPSTR user, DWORD flags,
                              LPSTR access_name, LPDWORD access_size, LPDWORD access_result);  // 17
 DWORD WINAPI NPCancelConnection(LPSTR name, BOOL force);                       // 18
+DWORD WINAPI NPOpenEnum(DWORD scope, DWORD type, DWORD usage, NETRESOURCEA* resource, HANDLE* handle);  // 33
+DWORD WINAPI NPEnumResource(HANDLE handle, LPDWORD count, LPVOID buffer, DWORD size, LPDWORD free_bytes);  // 34
+DWORD WINAPI NPCloseEnum(HANDLE handle);                                       // 35
 DWORD WINAPI NPGetResourceParent(NETRESOURCEA* resource, LPVOID buffer, LPDWORD size);  // 41
 DWORD WINAPI NPValidLocalDevice(DWORD type, DWORD number);                     // 42
 DWORD WINAPI NPLogon(HWND owner, LOGONINFO* logon, LOGONINFO* previous, LPSTR script, DWORD script_size,

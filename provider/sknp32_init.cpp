@@ -1,6 +1,7 @@
 #include "sknp32_init.h"
 
 #include "driver_client.h"
+#include "enum_list.h"
 #include "error_box.h"
 #include "handles.h"
 #include "inet_address.h"
@@ -135,6 +136,8 @@ int SKNP32Cleanup() {
     state.rpc_started = false;
     state.winsock_started = false;
     sk::sk_driver_close();
+    // Lists the router never closed go with the provider.
+    FreeEnumLists(state);
     if (state.enum_semaphore != 0) CloseHandle(state.enum_semaphore);
     state.enum_semaphore = 0;
     return 0;

@@ -20,10 +20,25 @@ constexpr DWORD RESOURCETYPE_ANY = 0;
 constexpr DWORD RESOURCETYPE_DISK = 1;
 constexpr DWORD RESOURCETYPE_PRINT = 2;
 
+// Browsing: the scopes of NPOpenEnum, and the display types and usage bits
+// of the records it lists.
+constexpr DWORD RESOURCE_CONNECTED = 1;
+constexpr DWORD RESOURCE_GLOBALNET = 2;
+constexpr DWORD RESOURCE_CONTEXT = 5;
+constexpr DWORD RESOURCEDISPLAYTYPE_DOMAIN = 1;
+constexpr DWORD RESOURCEDISPLAYTYPE_SERVER = 2;
+constexpr DWORD RESOURCEDISPLAYTYPE_SHARE = 3;
+constexpr DWORD RESOURCEUSAGE_CONNECTABLE = 1;
+constexpr DWORD RESOURCEUSAGE_CONTAINER = 2;
+
 // Router results (the Windows error numbers).
 constexpr DWORD WN_SUCCESS = 0;
+constexpr DWORD WN_BAD_HANDLE = 6;
+constexpr DWORD WN_OUT_OF_MEMORY = 8;
 constexpr DWORD WN_NOT_SUPPORTED = 50;
+constexpr DWORD WN_BAD_VALUE = 87;
 constexpr DWORD WN_MORE_DATA = 234;
+constexpr DWORD WN_NO_MORE_ENTRIES = 259;
 constexpr DWORD WN_BAD_LOCALNAME = 1200;
 constexpr DWORD WN_CANCEL = 1223;
 

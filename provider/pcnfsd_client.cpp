@@ -90,7 +90,10 @@ clnt_stat generic_call(const char* host, rpcvers_t version, rpcproc_t proc, unsi
         return RPC_FAILED;
     }
     sknp32::RpcBlockingCall guard;
-    CLIENT* c = clnt_create(host, PCNFSD_PROG, version, "udp");
+    // The look-up of the port is bounded by the call's own time-out: left to
+    // the library's default it waits a minute on a host that does not answer.
+    timeval total{static_cast<time_t>(timeout_seconds), 0};
+    CLIENT* c = clnt_create_timed(host, PCNFSD_PROG, version, "udp", &total);
     if (!c) {
         if (auth) auth_destroy(auth);
         return static_cast<clnt_stat>(sknp32::RPCGetLastError());
@@ -99,9 +102,10 @@ clnt_stat generic_call(const char* host, rpcvers_t version, rpcproc_t proc, unsi
         auth_destroy(c->cl_auth);
         c->cl_auth = auth;
     }
-    timeval total{static_cast<time_t>(timeout_seconds), 0};
     clnt_stat st = clnt_call(c, proc, xargs, const_cast<void*>(args), xres, res, total);
-    clnt_destroy(c);  // releases the credential too
+    // The library's client destruction leaves the credential to its owner.
+    if (auth) auth_destroy(auth);
+    clnt_destroy(c);
     release_on_failure(st, xres, res);
     return st;
 }

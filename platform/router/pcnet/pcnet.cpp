@@ -7,6 +7,7 @@
 //   pcnet list                                       the connections
 //   pcnet logon USER [PASSWORD]                      the network logon
 //   pcnet logoff                                     log off (drives go)
+//   pcnet view [\\HOST]                              the servers, or a host's resources
 //
 // The provider is SKNP32.DLL unless PCNET_PROVIDER names another; loading
 // it runs its start-up on the machine that PC_ROOT names. The exit status
@@ -17,6 +18,7 @@
 #include "np_ordinals.h"
 #include "np_records.h"
 #include "provider.h"
+#include "view.h"
 
 #include <strings.h>
 
@@ -69,7 +71,8 @@ int usage() {
                  "       pcnet delete NAME [/force]\n"
                  "       pcnet list\n"
                  "       pcnet logon USER [PASSWORD]\n"
-                 "       pcnet logoff\n");
+                 "       pcnet logoff\n"
+                 "       pcnet view [\\\\HOST]\n");
     return 87;
 }
 
@@ -197,13 +200,22 @@ int cmd_logoff(const router::Provider& p) {
     return 0;
 }
 
+int cmd_view(const router::Provider& p, const std::vector<std::string>& args) {
+    if (args.size() > 1) return usage();
+    const DWORD st = args.empty() ? pcnet::view_servers(p, stdout) : pcnet::view_host(p, args[0], stdout);
+    if (st != WN_SUCCESS) return fail("browsing", st);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string cmd = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
-    if (cmd != "use" && cmd != "delete" && cmd != "list" && cmd != "logon" && cmd != "logoff") return usage();
+    if (cmd != "use" && cmd != "delete" && cmd != "list" && cmd != "logon" && cmd != "logoff" &&
+        cmd != "view")
+        return usage();
     if ((cmd == "list" || cmd == "logoff") && !args.empty()) return usage();
 
     const char* dll = std::getenv("PCNET_PROVIDER");
@@ -215,6 +227,7 @@ int main(int argc, char** argv) {
     else if (cmd == "delete") rc = cmd_delete(p, args);
     else if (cmd == "list") rc = cmd_list(p);
     else if (cmd == "logon") rc = cmd_logon(p, args);
+    else if (cmd == "view") rc = cmd_view(p, args);
     else rc = cmd_logoff(p);
     router::unload_provider(p);
     return rc;

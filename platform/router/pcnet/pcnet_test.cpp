@@ -137,4 +137,36 @@ TEST(Pcnet, DrivesTheProviderEndToEnd) {
     EXPECT_EQ(pcnet({"bogus"}).status, 87);
 }
 
+TEST(Pcnet, ViewBrowsesTheKnownServersAndAHostsResources) {
+    machine::TempMachine m;
+    driver::TestDriver drv({"drive-entries=4", "printer-entries=2"});
+    ASSERT_TRUE(drv.loaded());
+    seed_machine();
+    reg_sz("System\\CurrentControlSet\\Services\\HLCNFS\\SkerryConfig", "Servers", "127.0.0.1 nfs2");
+    const std::filesystem::path dir = machine::root() / "export";
+    std::filesystem::create_directories(dir);
+    testservers::HostConfig cfg;
+    cfg.exports.push_back({"/export", dir.string(), {}});
+    cfg.exports.push_back({"C:\\PUB", dir.string(), {"pc"}});
+    cfg.printers.push_back({"laser", "lp0", "", "", true, false});
+    testservers::FakeHost host;
+    ASSERT_TRUE(host.start(cfg)) << host.error();
+
+    PcnetRun r = pcnet({"view"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Servers of NFS Servers:\n  \\\\nfs2\n  \\\\127.0.0.1\n");
+    r = pcnet({"view", "\\\\127.0.0.1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Shared resources at \\\\127.0.0.1:\n"
+              "  Print  \\\\127.0.0.1\\/laser\n"
+              "  Disk   \\\\127.0.0.1\\C:/PUB\n"
+              "  Disk   \\\\127.0.0.1\\/export\n");
+    // A host the provider has not used cannot be browsed.
+    r = pcnet({"view", "\\\\127.0.0.9"});
+    EXPECT_EQ(r.status, 50);
+    EXPECT_NE(r.err.find("50 (not supported)"), std::string::npos) << r.err;
+    EXPECT_EQ(pcnet({"view", "a", "b"}).status, 87);
+}
+
 }  // namespace

@@ -9,7 +9,6 @@
 #include "registry_settings.h"
 #include "server_list.h"
 
-#include <cctype>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -24,11 +23,6 @@ constexpr uint32_t kNobody = 0xFFFFFFFEu;
 unsigned rpc_timeout() {
     const DWORD t = provider_state().rpc_timeout;
     return t ? static_cast<unsigned>(t) : static_cast<unsigned>(kRpcTimeoutSeconds);
-}
-
-bool looks_like_dos_path(std::string_view dir) {
-    return dir.size() >= 2 && std::isalpha(static_cast<unsigned char>(dir[0])) && dir[1] == ':' &&
-           (dir.size() == 2 || dir[2] == '\\');
 }
 
 // The local name of a connection: X: for a drive, LPTn for a port, empty
@@ -128,23 +122,6 @@ void EnumExports(EnumList& list, DWORD type, const char* host) {
     const DWORD mask = EnumTypeMask(type);
     if ((mask & RESOURCETYPE_DISK) && !export_items(list, host)) return;
     if (mask & RESOURCETYPE_PRINT) printer_items(list, host);
-}
-
-std::string ExportRemoteName(std::string_view host, std::string_view dir) {
-    std::string name = "\\\\";
-    name.append(host).append("\\");
-    const size_t at = name.size();
-    name.append(dir);
-    if (looks_like_dos_path(dir))
-        for (size_t i = at; i < name.size(); ++i)
-            if (name[i] == '\\') name[i] = '/';
-    return name;
-}
-
-std::string PrinterRemoteName(std::string_view host, std::string_view printer) {
-    std::string name = "\\\\";
-    name.append(host).append("\\/").append(printer);
-    return name;
 }
 
 }  // namespace sknp32

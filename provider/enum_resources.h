@@ -10,9 +10,7 @@
 #pragma once
 
 #include "enum_list.h"
-
-#include <string>
-#include <string_view>
+#include "enum_names.h"
 
 namespace sknp32 {
 
@@ -32,12 +30,5 @@ void EnumServers(EnumList& list);
 // printers (type bit 2). A host that cannot be resolved or does not answer
 // gives no items.
 void EnumExports(EnumList& list, DWORD type, const char* host);
-
-// \\host\dir for an export; a directory that looks like a DOS path (a
-// letter, ':', then '\' or the end) has every '\' turned into '/'.
-std::string ExportRemoteName(std::string_view host, std::string_view dir);
-// \\host\/printer: the "\/" makes NPAddConnection connect it as an NFS
-// printer only.
-std::string PrinterRemoteName(std::string_view host, std::string_view printer);
 
 }  // namespace sknp32

@@ -14,14 +14,18 @@ bool looks_like_dos_path(std::string_view dir) {
 
 }  // namespace
 
-std::string ExportRemoteName(std::string_view host, std::string_view dir) {
-    std::string name = "\\\\";
-    name.append(host).append("\\");
+void ExportRemoteName(std::string_view host, std::string_view dir, std::string& name) {
+    name.assign("\\\\").append(host).append("\\");
     const size_t at = name.size();
     name.append(dir);
     if (looks_like_dos_path(dir))
         for (size_t i = at; i < name.size(); ++i)
             if (name[i] == '\\') name[i] = '/';
+}
+
+std::string ExportRemoteName(std::string_view host, std::string_view dir) {
+    std::string name;
+    ExportRemoteName(host, dir, name);
     return name;
 }
 

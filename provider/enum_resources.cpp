@@ -39,8 +39,9 @@ bool export_items(EnumList& list, const char* host) {
     mountproto::exportnode* exports = nullptr;
     if (!MountExportList(address, rpc_timeout(), exports)) return true;
     bool ok = true;
+    std::string remote;
     for (const mountproto::exportnode* e = exports; e && ok; e = e->ex_next) {
-        const std::string remote = ExportRemoteName(host, e->ex_dir ? e->ex_dir : "");
+        ExportRemoteName(host, e->ex_dir ? e->ex_dir : "", remote);
         ok = AddEnumItem(list, {RESOURCE_GLOBALNET, RESOURCETYPE_DISK, RESOURCEDISPLAYTYPE_SHARE,
                                 RESOURCEUSAGE_CONNECTABLE, "", remote});
     }

@@ -13,16 +13,27 @@ using OpenEnum = DWORD (*)(DWORD, DWORD, DWORD, NETRESOURCEA*, HANDLE*);
 using EnumResource = DWORD (*)(HANDLE, LPDWORD, LPVOID, DWORD, LPDWORD);
 using CloseEnum = DWORD (*)(HANDLE);
 
-std::string text(const char* s) { return s ? std::string(s) : std::string(); }
+void assign(std::string& to, const char* s) {
+    if (s) to.assign(s);
+}
 
 // Reads the records the provider put at the front of the buffer; their
 // strings point into the same buffer.
 void take(const std::vector<char>& buf, DWORD count, std::vector<BrowseItem>& items) {
-    for (DWORD i = 0; i < count && (i + 1) * sizeof(NETRESOURCEA) <= buf.size(); ++i) {
+    const size_t fit = buf.size() / sizeof(NETRESOURCEA);
+    if (count > fit) count = static_cast<DWORD>(fit);
+    for (DWORD i = 0; i < count; ++i) {
         NETRESOURCEA r;
         std::memcpy(&r, buf.data() + i * sizeof r, sizeof r);
-        items.push_back({r.dwScope, r.dwType, r.dwDisplayType, r.dwUsage, text(r.lpLocalName), text(r.lpRemoteName),
-                         text(r.lpComment), text(r.lpProvider)});
+        BrowseItem& b = items.emplace_back();
+        b.scope = r.dwScope;
+        b.type = r.dwType;
+        b.display_type = r.dwDisplayType;
+        b.usage = r.dwUsage;
+        assign(b.local_name, r.lpLocalName);
+        assign(b.remote_name, r.lpRemoteName);
+        assign(b.comment, r.lpComment);
+        assign(b.provider, r.lpProvider);
     }
 }
 
@@ -36,7 +47,7 @@ DWORD browse(const Provider& provider, DWORD scope, DWORD type, DWORD usage, con
     if (!open || !next || !close) return WN_NOT_SUPPORTED;
 
     // The provider may change the name it is given: it gets a copy.
-    std::string name = text(remote);
+    std::string name = remote ? remote : "";
     NETRESOURCEA r{};
     r.dwScope = scope;
     r.dwType = type;

@@ -154,7 +154,7 @@ TEST(Pcnet, ViewBrowsesTheKnownServersAndAHostsResources) {
 
     PcnetRun r = pcnet({"view"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "Servers of NFS Servers:\n  \\\\nfs2\n  \\\\127.0.0.1\n");
+    EXPECT_EQ(r.out, "NFS Servers:\n  \\\\nfs2\n  \\\\127.0.0.1\n");
     r = pcnet({"view", "\\\\127.0.0.1"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,

@@ -27,7 +27,7 @@ DWORD view_servers(const router::Provider& provider, std::FILE* out) {
         std::vector<router::BrowseItem> servers;
         const DWORD s = router::browse(provider, RESOURCE_GLOBALNET, RESOURCETYPE_ANY, RESOURCEUSAGE_CONTAINER,
                                        container.remote_name.c_str(), servers);
-        std::fprintf(out, "Servers of %s:\n", container.remote_name.c_str());
+        std::fprintf(out, "%s:\n", container.remote_name.c_str());
         for (const auto& server : servers) std::fprintf(out, "  \\\\%s\n", server.remote_name.c_str());
         if (servers.empty() && s == WN_SUCCESS) std::fprintf(out, "  (none)\n");
         if (st == WN_SUCCESS) st = s;

@@ -76,7 +76,12 @@ Result run_on_pty(const std::string& keys, int size, bool echo, bool hang_up = f
     EXPECT_EQ(::write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     std::string msg;
     if (!hang_up) msg = drain(pipefd[0], 5000);
-    r.output = drain(master, 300);
+    if (hang_up && echo) {
+        // The keys must have been read before the terminal goes: wait
+        // (bounded) for their echo rather than for a fixed time.
+        for (int i = 0; i < 100 && r.output.find(keys) == std::string::npos; ++i) r.output += drain(master, 100);
+    }
+    r.output += drain(master, 300);
     // Closing the terminal ends any read the child is still blocked in, so
     // the wait below is bounded whatever the child did.
     ::close(master);

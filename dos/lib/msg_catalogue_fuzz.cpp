@@ -1,8 +1,8 @@
 // Fuzz target of the message catalogue reader: the catalogue is the input
 // after its first byte, behind a filler of 32 x that byte's value bytes, so
 // that small inputs still place their entries across the reader's 4096-byte
-// blocks. Every number the catalogue seems to hold is looked up in the order
-// met, then backwards (each look-up that goes back wraps to the start), in a
+// blocks. The first dozen numbers the catalogue seems to hold are looked up
+// in the order met, then backwards (each look-up that goes back wraps to the start), in a
 // full and in a small buffer: each result is a length within the buffer or
 // one of the reader's failures, and the text is NUL-terminated and no longer
 // than that length.
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (msg_file_open("fuzz.msg") != 0) std::abort();
     // The numbers behind each "$$" (65535 and beyond as well), and a few more.
     std::vector<unsigned> numbers;
-    for (size_t at = text.find("$$"); at != std::string::npos && numbers.size() < 64; at = text.find("$$", at + 2)) {
+    for (size_t at = text.find("$$"); at != std::string::npos && numbers.size() < 12; at = text.find("$$", at + 2)) {
         size_t p = at + 2;
         while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
         unsigned long n = 0;

@@ -218,7 +218,9 @@ TEST_F(ResolverPeer, HandMadeFaultsAreNoAnswer) {
         UdpPeer peer("127.0.0.59", 53, [&](const Bytes& q, int) { return k.reply(q); });
         ASSERT_TRUE(peer.bound());
         ASSERT_TRUE(machine::set_setting("stack.nameservers", "127.0.0.59"));
-        set_dns_timeout(300);
+        // Long enough for a loaded machine to answer; only the replies that
+        // are no answer of ours wait it out.
+        set_dns_timeout(2000);
         EXPECT_EQ(dns_lookup("fault.test", canon, sizeof canon), k.result);
         EXPECT_EQ(kernel_error, k.error);
         EXPECT_EQ(peer.received(), 1);

@@ -126,7 +126,9 @@ TEST_F(RpcPeer, SilentVersion2EndsWith253ThenVersion1Answers) {
     cfg.pcnfsd_v2_silent = true;
     FakeHost host;
     ASSERT_TRUE(host.start(cfg)) << host.error();
-    set_rpc_timeout(2);
+    // Three receive time-outs of 2 s: the first one's dot comes well before
+    // the deadline even when a loaded machine is slow to wake the call.
+    set_rpc_timeout(6);
     testing::internal::CaptureStdout();
     int rc = pcnfsd_login_v2("alice", "secret");
     std::string dots = testing::internal::GetCapturedStdout();

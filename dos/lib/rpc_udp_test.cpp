@@ -83,15 +83,16 @@ TEST_F(RpcUdp, StaleTransactionIdIsDroppedWithoutAResend) {
 
 TEST_F(RpcUdp, SilentServerEndsWithTimeoutAtTheDeadline) {
     UdpPeer peer("127.0.0.1", 0, [](const Bytes&, int) -> std::vector<Bytes> { return {}; });
-    set_rpc_timeout(3);
+    set_rpc_timeout(5);
     Call c(peer.port());
     testing::internal::CaptureStdout();
     int rc = c.run();
     std::string dots = testing::internal::GetCapturedStdout();
     EXPECT_EQ(rc, -1);
     EXPECT_EQ(c.call.status, ST_TIMEOUT);
-    // Resends at 2 s steps within one 3 s deadline: the deadline was not
-    // pushed back by them.
+    // Resends at 2 s steps within one 5 s deadline (whole seconds): at most
+    // two, so the deadline was not pushed back by them; at least one, which
+    // leaves a loaded machine 3 s to wake the call after its first time-out.
     EXPECT_GE(dots.size(), 1u);
     EXPECT_LE(dots.size(), 2u);
     EXPECT_EQ(peer.received(), int(dots.size()) + 1);

@@ -258,7 +258,19 @@ TEST(StackDescriptors, PassiveOpenEventAndAttachHeldUntilResumed) {
 
     fn(0x11);  // hold delivery
     int peer = connect_to(s.local_port());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Wait (bounded) until the connection waits on the listener: the
+    // readiness masks (0Eh) show it without delivering the held event.
+    uint32_t readable = 0, writable = 0;
+    for (int i = 0; i < 500 && !(readable & (1u << l)); ++i) {
+        stack::Regs p;
+        p.ax = 0x0E00;
+        p.bx = 31;
+        p.ptr_dx = &readable;
+        p.ptr_di = &writable;
+        ASSERT_FALSE(call(p).carry);
+        if (!(readable & (1u << l))) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(readable & (1u << l));
     fn(0x0F);
     fn(0x0F);
     EXPECT_EQ(g_events[1], 0) << "held";

@@ -1,14 +1,24 @@
 // NULL calls per second over loopback UDP against the fake NFS host: the DOS
-// library's own RPC client beside libtirpc's clnt_call, in the same run.
+// library's own RPC client (a fresh kernel descriptor per call, as the
+// tools make it) beside libtirpc's clnt_call on one client handle, in the
+// same run. The two take turns in short repetitions (random interleaving),
+// so that a load that comes and goes on a shared machine weighs on both;
+// the ratio is that of the medians.
 //
-//   build/<dir>/bench/rpc_null_bench [--benchmark_min_time=2s]
+//   bash scripts/own-network build/bench/bench/rpc_null_bench [--benchmark_repetitions=N]
 #include <benchmark/benchmark.h>
 #include <rpc/rpc.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "fake_host.h"
 #include "rpc_client.h"
@@ -43,6 +53,37 @@ void BM_MiniRpcNull(benchmark::State& state) {
     state.counters["calls/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The floor of a fresh descriptor per call: the same NULL call straight on
+// a Linux socket made, connected and closed for each call, as the stack
+// kernel's stand-in does underneath. What the DOS client costs beyond it is
+// the client's and the stand-in's own work.
+void BM_FreshSocketNull(benchmark::State& state) {
+    uint8_t call[40] = {};
+    const uint32_t words[6] = {htonl(1), 0, htonl(2), htonl(kNfsProgram), htonl(kNfsVersion), 0};
+    std::memcpy(call, words, sizeof words);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(g_port);
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    uint32_t xid = 1;
+    uint8_t reply[256];
+    for (auto _ : state) {
+        const uint32_t id = htonl(++xid);
+        std::memcpy(call, &id, 4);
+        int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        bool ok = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
+                  ::send(fd, call, sizeof call, 0) == static_cast<ssize_t>(sizeof call);
+        pollfd p{fd, POLLIN, 0};
+        ok = ok && ::poll(&p, 1, 2000) == 1 && ::recv(fd, reply, sizeof reply, MSG_DONTWAIT) >= 24;
+        if (fd >= 0) ::close(fd);
+        if (!ok) {
+            state.SkipWithError("raw NULL call failed");
+            break;
+        }
+    }
+    state.counters["calls/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_TirpcNull(benchmark::State& state) {
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -67,20 +108,24 @@ void BM_TirpcNull(benchmark::State& state) {
     state.counters["calls/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_MiniRpcNull)->UseRealTime();
-BENCHMARK(BM_TirpcNull)->UseRealTime();
+BENCHMARK(BM_MiniRpcNull)->UseRealTime()->MinTime(0.3);
+BENCHMARK(BM_TirpcNull)->UseRealTime()->MinTime(0.3);
+BENCHMARK(BM_FreshSocketNull)->UseRealTime()->MinTime(0.3);
 
-// Keeps each benchmark's rate for the ratio at the end.
+// Keeps each benchmark's median rate and CPU time per call for the ratio at
+// the end.
 class RateReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
             auto it = r.counters.find("calls/s");
-            if (it != r.counters.end()) rates[r.benchmark_name()] = it->second.value;
+            if (it != r.counters.end()) rates[r.run_name.function_name] = it->second.value;
+            cpu[r.run_name.function_name] = r.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> rates;
+    std::map<std::string, double> rates, cpu;
 };
 
 }  // namespace
@@ -94,14 +139,29 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_port = static_cast<uint16_t>(host.port("nfs", "udp"));
-    benchmark::Initialize(&argc, argv);
+    // Repetitions in turn unless the command line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=15", interleave = "--benchmark_enable_random_interleaving=true";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    bool given = false;
+    for (int i = 1; i < argc; ++i) given |= std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+    if (!given) args.insert(args.begin() + 1, {repetitions.data(), interleave.data(), aggregates.data()});
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     host.stop();
-    double ours = reporter.rates["BM_MiniRpcNull/real_time"];
-    double theirs = reporter.rates["BM_TirpcNull/real_time"];
-    std::printf("mini RPC client: %.0f calls/s\nlibtirpc clnt_call: %.0f calls/s\nratio (ours / libtirpc): %.2f\n",
-                ours, theirs, theirs > 0 ? ours / theirs : 0.0);
+    const double ours = reporter.rates["BM_MiniRpcNull"], theirs = reporter.rates["BM_TirpcNull"];
+    const double floor = reporter.rates["BM_FreshSocketNull"];
+    auto cpu_us = [&](const char* name) { return reporter.cpu[name] / 1000; };
+    std::printf("mini RPC client: %.0f calls/s, %.1f us CPU a call\n"
+                "libtirpc clnt_call: %.0f calls/s, %.1f us CPU a call\n"
+                "a fresh Linux socket per call: %.0f calls/s, %.1f us CPU a call\n"
+                "ratio (ours / libtirpc, calls/s): %.2f\n"
+                "ratio (ours / a fresh Linux socket per call): %.2f\n",
+                ours, cpu_us("BM_MiniRpcNull"), theirs, cpu_us("BM_TirpcNull"), floor, cpu_us("BM_FreshSocketNull"),
+                theirs > 0 ? ours / theirs : 0.0, floor > 0 ? ours / floor : 0.0);
     return 0;
 }

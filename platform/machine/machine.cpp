@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -104,7 +105,18 @@ long setting_number(std::string_view name, long fallback) {
     return (end && *end == '\0') ? n : fallback;
 }
 
+namespace {
+std::atomic<unsigned long> g_settings_generation{0};
+}  // namespace
+
+unsigned long settings_generation() { return g_settings_generation.load(std::memory_order_acquire); }
+
 bool set_setting(std::string_view name, std::string_view value) {
+    // Counted once the write is over, so that a reader that sees the new
+    // count finds the new file.
+    struct Bump {
+        ~Bump() { g_settings_generation.fetch_add(1, std::memory_order_release); }
+    } bump;
     std::vector<std::string> lines;
     {
         std::ifstream in(settings_file());

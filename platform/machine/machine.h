@@ -35,4 +35,8 @@ long setting_number(std::string_view name, long fallback);
 // Returns false when the file cannot be written.
 bool set_setting(std::string_view name, std::string_view value);
 
+// Counts this process's set_setting calls, so that a reader that keeps the
+// settings can tell without a system call that this process changed them.
+unsigned long settings_generation();
+
 }  // namespace machine

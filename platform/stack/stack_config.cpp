@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <sstream>
 
@@ -113,35 +114,67 @@ std::optional<uint32_t> parse_dotted(const std::string& text) {
     return out;
 }
 
-const Config& config() {
-    // Checked on every kernel call, so without allocating: the settings
-    // file's path is rebuilt only when PC_ROOT changes, and the file is
-    // re-read only when its identity or time stamp changes.
+namespace {
+
+// The settings as the file last gave them. A reload replaces the record
+// instead of writing over it, so that a call still reading the old one is
+// never disturbed.
+std::shared_ptr<const Config> fresh_config() {
+    // Asked on every kernel call, so cheap: the settings file's path is
+    // rebuilt only when PC_ROOT changes; the file is looked at when this
+    // process changed a setting and otherwise at most every kRecheck (so
+    // that another process's change, `pcdrv seed` or a person's editor, is
+    // seen that soon), and re-read only when its identity or time stamp
+    // changed.
+    constexpr auto kRecheck = std::chrono::milliseconds(20);
     static std::mutex m;
-    static Config cached;
-    static bool loaded = false;
+    static std::shared_ptr<const Config> cached;
     static std::string root_env, file;
     static struct stat seen {};
+    static unsigned long generation = 0;
+    static std::chrono::steady_clock::time_point checked;
     std::lock_guard lock(m);
     const char* env = std::getenv("PC_ROOT");
-    if (!loaded || root_env != (env ? env : "")) {
+    if (!cached || root_env != (env ? env : "")) {
         root_env = env ? env : "";
         file = (machine::root() / "machine.ini").string();
-        loaded = false;
+        cached.reset();
     }
+    const unsigned long now_generation = machine::settings_generation();
+    const auto now = std::chrono::steady_clock::now();
+    if (cached && now_generation == generation && now - checked < kRecheck) return cached;
+    generation = now_generation;
+    checked = now;
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) st = {};
-    if (!loaded || st.st_ino != seen.st_ino || st.st_size != seen.st_size ||
+    if (!cached || st.st_ino != seen.st_ino || st.st_size != seen.st_size ||
         st.st_mtim.tv_sec != seen.st_mtim.tv_sec || st.st_mtim.tv_nsec != seen.st_mtim.tv_nsec) {
-        cached = load();
+        cached = std::make_shared<const Config>(load());
         seen = st;
-        loaded = true;
-        if (!cached.fault.empty())
+        if (!cached->fault.empty())
             std::fprintf(stderr, "stack kernel: %s: %s; the kernel is not loaded\n", file.c_str(),
-                         cached.fault.c_str());
+                         cached->fault.c_str());
     }
     return cached;
 }
+
+// This thread's record (kept alive while it is used) and how deep it is in
+// kernel calls: inside one, the record taken on entry answers.
+thread_local std::shared_ptr<const Config> t_held;
+thread_local int t_call_depth = 0;
+
+}  // namespace
+
+const Config& config() {
+    if (t_call_depth == 0 || !t_held) t_held = fresh_config();
+    return *t_held;
+}
+
+CallSettings::CallSettings() {
+    if (t_call_depth++ == 0) t_held = fresh_config();
+}
+
+CallSettings::~CallSettings() { --t_call_depth; }
 
 void fn_get_config(Regs& r) {
     const Config c = config();

@@ -87,8 +87,10 @@ void settle(Descriptor& d);
 // Closes the Linux socket (with a reset when asked) and empties the entry.
 void close_descriptor(Descriptor& d, bool reset);
 
-// Applies the options that live on the Linux socket (4, 6, 8) to d.fd.
-void apply_socket_options(const Descriptor& d);
+// Applies the options that live on the Linux socket (4, 6, 8) to d.fd. A
+// fresh socket has Linux's defaults, so only the options set otherwise
+// need a call.
+void apply_socket_options(const Descriptor& d, bool fresh = false);
 
 // Waits until fd is readable (or writable) for at most timeout_ms.
 // Returns 1 ready, 0 timed out, -1 with errno.

@@ -58,7 +58,18 @@ struct Config {
 };
 
 // The current configuration (re-read when machine.ini or PC_ROOT changes).
+// Within a kernel call every look-up answers from the record taken when the
+// call entered the kernel, so that a call looks at the file once.
 const Config& config();
+// Marks a kernel call for as long as it lives (calls may nest: an event
+// handler calls the kernel from inside a call).
+class CallSettings {
+public:
+    CallSettings();
+    ~CallSettings();
+    CallSettings(const CallSettings&) = delete;
+    CallSettings& operator=(const CallSettings&) = delete;
+};
 
 // Parses "a.b.c.d" into the four bytes in memory order.
 std::optional<uint32_t> parse_dotted(const std::string& text);

@@ -94,6 +94,7 @@ void dispatch(Regs& r) {
 }  // namespace
 
 bool read_vector_signature(int number, char out[6]) {
+    CallSettings settings;
     const Config& c = config();
     if (!c.loaded || !c.fault.empty() || number != c.vector) return false;
     std::memcpy(out, kHandlerImage + 3, 6);
@@ -101,6 +102,7 @@ bool read_vector_signature(int number, char out[6]) {
 }
 
 bool raise_interrupt(int number, Regs& r) {
+    CallSettings settings;
     const Config& c = config();
     if (!c.loaded || !c.fault.empty() || number != c.vector) return false;
     dispatch(r);

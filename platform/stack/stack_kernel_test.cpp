@@ -5,7 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <thread>
 
 #include <net/if.h>
 
@@ -271,6 +274,28 @@ TEST(StackKernel, TheOwnAddressIsTheFirstInterfaceUpThatIsNoLoopback) {
     EXPECT_NE(own_address_item(), dotted("127.0.0.1"));
     ASSERT_TRUE(machine::set_setting("stack.address", "127.0.0.1"));
     EXPECT_EQ(own_address_item(), dotted("127.0.0.1"));
+}
+
+// The kernel does not look at machine.ini on every call: a change made
+// through machine::set_setting shows at once, one written by anyone else
+// (another process, an editor) within a short while.
+TEST(StackKernel, SettingsChangesAreSeenAtOnceOrSoon) {
+    machine::TempMachine m;
+    char sig[6];
+    ASSERT_TRUE(stack::read_vector_signature(kVector, sig));
+    ASSERT_TRUE(machine::set_setting("stack.vector", "0x62"));
+    EXPECT_FALSE(stack::read_vector_signature(kVector, sig));
+    EXPECT_TRUE(stack::read_vector_signature(0x62, sig));
+
+    {
+        std::ofstream(m.dir() / "machine.ini", std::ios::app) << "stack.vector = 0x63\n";
+    }
+    bool seen = false;
+    for (int i = 0; i < 500 && !seen; ++i) {
+        seen = stack::read_vector_signature(0x63, sig);
+        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(seen);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ int packet_bytes() { return config().buffer_size.value_or(1514); }
 
 }  // namespace
 
-void apply_socket_options(const Descriptor& d) {
+void apply_socket_options(const Descriptor& d, bool fresh) {
     if (d.fd < 0) return;
     if (d.receive_buffers != 0) {
         int bytes = d.type == kTypeTcp ? static_cast<int>(d.receive_buffers)
@@ -31,8 +31,9 @@ void apply_socket_options(const Descriptor& d) {
         ::setsockopt(d.fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
     }
     int keepalive = d.keepalive ? 1 : 0, dont_route = d.dont_route ? 1 : 0;
-    if (d.type == kTypeTcp) ::setsockopt(d.fd, SOL_SOCKET, SO_KEEPALIVE, &keepalive, sizeof keepalive);
-    ::setsockopt(d.fd, SOL_SOCKET, SO_DONTROUTE, &dont_route, sizeof dont_route);
+    if (d.type == kTypeTcp && (keepalive || !fresh))
+        ::setsockopt(d.fd, SOL_SOCKET, SO_KEEPALIVE, &keepalive, sizeof keepalive);
+    if (dont_route || !fresh) ::setsockopt(d.fd, SOL_SOCKET, SO_DONTROUTE, &dont_route, sizeof dont_route);
 }
 
 void fn_set_option(Regs& r) {

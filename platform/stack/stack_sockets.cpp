@@ -69,7 +69,7 @@ void open_descriptor(Regs& r, Descriptor& d, uint16_t type, const Address& a) {
     if (fd < 0) return fail_errno(r, errno, datagram);
     d.fd = fd;
     d.type = type;
-    apply_socket_options(d);
+    apply_socket_options(d, true);
     if ((a.local_port != 0 || a.ip == 0) && !bind_local(fd, a.local_port)) {
         int err = errno;
         abandon(d);
@@ -80,6 +80,16 @@ void open_descriptor(Regs& r, Descriptor& d, uint16_t type, const Address& a) {
         return ok(r, 0);
     }
     sockaddr_in remote = to_sockaddr(a.ip, a.port);
+    if (datagram) {
+        // A datagram socket's connect only names its peer: it never waits.
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) < 0) {
+            int err = errno;
+            abandon(d);
+            return fail_errno(r, err, true);
+        }
+        d.phase = Phase::established;
+        return ok(r, 0);
+    }
     set_nonblocking(fd, true);
     int rc = ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote);
     if (rc < 0 && errno == EINPROGRESS) {
@@ -141,7 +151,7 @@ void fn_listen(Regs& r, std::unique_lock<std::mutex>& lock) {
         if (fd < 0) return fail_errno(r, errno, false);
         d->fd = fd;
         d->type = kTypeTcp;
-        apply_socket_options(*d);
+        apply_socket_options(*d, true);
         if (!bind_local(fd, read_address(r.ptr_si).local_port) || ::listen(fd, 5) < 0) {
             int err = errno;
             abandon(*d);
@@ -179,7 +189,7 @@ void fn_attach(Regs& r) {
         to.fd = fd;
         to.type = kTypeTcp;
         to.phase = Phase::established;
-        apply_socket_options(to);
+        apply_socket_options(to, true);
         return ok(r, 0);
     }
     to.fd = from->fd;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cctype>
+#include <map>
 #include <mutex>
 
 #include "dos_files.h"
@@ -20,7 +21,11 @@ struct DriveState {
 };
 
 std::mutex g_mutex;
-DriveState g_state;
+DriveState g_state;  // the process's own
+// Under Windows every task has its own current drive and directories,
+// starting from those of the process (dos_drives.h).
+std::map<unsigned long, DriveState> g_context_states;
+ContextKey g_context_key = nullptr;
 RemoteDriveProbe g_probe = nullptr;
 std::string g_program_dir;
 
@@ -53,7 +58,11 @@ DriveState& state() {
             g_state.cwd[i] = clean_dir(machine::setting(name).value_or(""));
         }
     }
-    return g_state;
+    unsigned long key = g_context_key ? g_context_key() : 0;
+    if (key == 0) return g_state;
+    auto it = g_context_states.find(key);
+    if (it == g_context_states.end()) it = g_context_states.emplace(key, g_state).first;
+    return it->second;
 }
 
 bool is_local(int drive0) {
@@ -190,6 +199,17 @@ void set_program_directory(std::string_view dir) {
 void reset_drive_state() {
     std::lock_guard lock(g_mutex);
     g_state = DriveState{};
+    g_context_states.clear();
+}
+
+void set_context_key(ContextKey key) {
+    std::lock_guard lock(g_mutex);
+    g_context_key = key;
+}
+
+void forget_context(unsigned long key) {
+    std::lock_guard lock(g_mutex);
+    g_context_states.erase(key);
 }
 
 }  // namespace dos

@@ -58,6 +58,14 @@ void set_remote_drive_probe(RemoteDriveProbe probe);
 std::string program_directory();
 void set_program_directory(std::string_view dir);
 
+// The current drive and directories belong to the process, or, where a
+// key function is installed and answers other than 0, to that key's
+// context: each 16-bit Windows task has its own, starting as a copy of the
+// process's when the task first asks. forget_context drops a context's.
+using ContextKey = unsigned long (*)();
+void set_context_key(ContextKey key);
+void forget_context(unsigned long key);
+
 // Forgets the per-process drive state so that the next call reads the
 // machine's settings again (tests that change the machine).
 void reset_drive_state();

@@ -110,3 +110,33 @@ TEST_F(DosFiles, TheWindowsDirectoryIsWhereTheMachineKeepsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+unsigned long g_key = 0;
+unsigned long current_key() { return g_key; }
+
+TEST_F(DosFiles, EachContextKeepsItsOwnCurrentDirectory) {
+    std::filesystem::create_directories(machine::drive_root('c') / "one");
+    std::filesystem::create_directories(machine::drive_root('c') / "two");
+    ASSERT_EQ(dos::change_dir("c:\\one"), 0);
+    dos::set_context_key(current_key);
+    g_key = 7;
+    std::string cwd;
+    ASSERT_EQ(dos::get_current_dir(3, cwd), 0);
+    EXPECT_EQ(cwd, "ONE") << "a new context starts from the process's";
+    ASSERT_EQ(dos::change_dir("c:\\two"), 0);
+    g_key = 0;
+    ASSERT_EQ(dos::get_current_dir(3, cwd), 0);
+    EXPECT_EQ(cwd, "ONE");
+    g_key = 7;
+    ASSERT_EQ(dos::get_current_dir(3, cwd), 0);
+    EXPECT_EQ(cwd, "TWO");
+    dos::forget_context(7);
+    ASSERT_EQ(dos::get_current_dir(3, cwd), 0);
+    EXPECT_EQ(cwd, "ONE");
+    dos::set_context_key(nullptr);
+    g_key = 0;
+}
+
+}  // namespace

@@ -153,6 +153,14 @@ TEST_F(GlobalMemory, InCheckingModeUnlockedBlocksMove) {
 
 using GlobalMemoryDeathTest = GlobalMemory;
 
+// Under the address sanitizer the report names the fault; without it the
+// access is a plain SIGSEGV, which prints nothing.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kStaleAccess = "use-after-poison";
+#else
+constexpr const char* kStaleAccess = "";
+#endif
+
 TEST_F(GlobalMemoryDeathTest, APointerKeptAcrossAnUnlockFaults) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     win::set_memory_checking(true);
@@ -160,8 +168,8 @@ TEST_F(GlobalMemoryDeathTest, APointerKeptAcrossAnUnlockFaults) {
     auto* stale = static_cast<volatile char*>(GlobalLock(h));
     stale[0] = 'x';
     GlobalUnlock(h);
-    EXPECT_DEATH(stale[0] = 'y', "");
-    EXPECT_DEATH((void)stale[0], "");
+    EXPECT_DEATH(stale[0] = 'y', kStaleAccess);
+    EXPECT_DEATH((void)stale[0], kStaleAccess);
     EXPECT_EQ(GlobalFree(h), 0u);
 }
 
@@ -170,7 +178,7 @@ TEST_F(GlobalMemoryDeathTest, APointerIntoAFreedBlockFaults) {
     HGLOBAL h = GlobalAlloc(GMEM_FIXED, 64);
     auto* p = static_cast<volatile char*>(GlobalLock(h));
     ASSERT_EQ(GlobalFree(h), 0u);
-    EXPECT_DEATH(p[0] = 'y', "");
+    EXPECT_DEATH(p[0] = 'y', kStaleAccess);
 }
 
 }  // namespace

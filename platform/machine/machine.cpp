@@ -1,11 +1,16 @@
 #include "machine.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -33,21 +38,61 @@ fs::path settings_file() { return root() / "machine.ini"; }
 
 }  // namespace
 
-fs::path root() {
+bool locate_root(fs::path& dir, std::string& why) {
     fs::path r;
-    const char* env = std::getenv("PC_ROOT");
-    if (env && *env) {
+    if (const char* env = std::getenv("PC_ROOT"); env && *env) {
         r = env;
     } else if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) {
         r = fs::path(xdg) / "pc";
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        r = fs::path(home) / ".local" / "state" / "pc";
     } else {
-        const char* home = std::getenv("HOME");
-        r = fs::path(home && *home ? home : "/tmp") / ".local" / "state" / "pc";
+        // A shared fallback (the temporary folder) would let another user
+        // put his own directory and socket there first.
+        why = "no machine directory: PC_ROOT, XDG_STATE_HOME and HOME are all unset (set PC_ROOT)";
+        return false;
     }
     std::error_code ec;
-    if (!fs::exists(r, ec)) {
-        fs::create_directories(r, ec);
-        ::chmod(r.c_str(), 0700);
+    if (r.has_parent_path()) fs::create_directories(r.parent_path(), ec);
+    if (::mkdir(r.c_str(), 0700) != 0 && errno != EEXIST) {
+        why = "cannot create the machine directory " + r.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st{};
+    if (::stat(r.c_str(), &st) != 0) {
+        why = "cannot use the machine directory " + r.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        why = "the machine directory " + r.string() + " is not a directory";
+        return false;
+    }
+    if (st.st_uid != ::geteuid()) {
+        why = "the machine directory " + r.string() + " belongs to uid " + std::to_string(st.st_uid) +
+              ", not to this user (uid " + std::to_string(::geteuid()) + "); refused";
+        return false;
+    }
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        why = "the machine directory " + r.string() + " can be written by other users (mode " + mode +
+              "); refused";
+        return false;
+    }
+    dir = r;
+    return true;
+}
+
+fs::path root() {
+    fs::path r;
+    std::string why;
+    if (!locate_root(r, why)) {
+        // Nothing of this machine can be used safely: stop here rather than
+        // hand every caller a directory it must not trust.
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
     }
     return r;
 }
@@ -106,47 +151,101 @@ long setting_number(std::string_view name, long fallback) {
 }
 
 namespace {
+
 std::atomic<unsigned long> g_settings_generation{0};
+
+bool one_line(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos; }
+
+// The lock that orders every writer of machine.ini (readers need none: the
+// file is only ever replaced whole).
+class SettingsLock {
+public:
+    SettingsLock() {
+        const std::string p = (root() / "machine.ini.lock").string();
+        fd_ = ::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(fd_);
+                fd_ = -1;
+            }
+        }
+    }
+    ~SettingsLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SettingsLock(const SettingsLock&) = delete;
+    SettingsLock& operator=(const SettingsLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+bool write_whole(const fs::path& file, const std::string& text) {
+    fs::path tmp = file;
+    tmp += ".tmp" + std::to_string(::getpid());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    const bool ok = left == 0 && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !ok || std::rename(tmp.c_str(), file.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 unsigned long settings_generation() { return g_settings_generation.load(std::memory_order_acquire); }
 
-bool set_setting(std::string_view name, std::string_view value) {
+bool set_settings(const std::vector<std::pair<std::string, std::string>>& items) {
     // Counted once the write is over, so that a reader that sees the new
     // count finds the new file.
     struct Bump {
         ~Bump() { g_settings_generation.fetch_add(1, std::memory_order_release); }
     } bump;
+    for (const auto& [name, value] : items)
+        if (trim(name).empty() || name.find('=') != std::string::npos || !one_line(name) || !one_line(value))
+            return false;
+    SettingsLock lock;
+    if (!lock.held()) return false;
     std::vector<std::string> lines;
     {
         std::ifstream in(settings_file());
         std::string line;
         while (std::getline(in, line)) lines.push_back(line);
     }
-    std::string want = lower(trim(name));
-    std::string entry = std::string(trim(name)) + " = " + std::string(value);
-    bool replaced = false;
-    for (auto& l : lines) {
-        std::string t = trim(l);
-        size_t eq = t.find('=');
-        if (t.empty() || t[0] == '#' || t[0] == ';' || eq == std::string::npos) continue;
-        if (lower(trim(t.substr(0, eq))) == want) {
-            l = entry;
-            replaced = true;
+    for (const auto& [name, value] : items) {
+        const std::string want = lower(trim(name));
+        const std::string entry = trim(name) + " = " + value;
+        bool replaced = false;
+        for (auto& l : lines) {
+            std::string t = trim(l);
+            size_t eq = t.find('=');
+            if (t.empty() || t[0] == '#' || t[0] == ';' || eq == std::string::npos) continue;
+            if (lower(trim(t.substr(0, eq))) == want) {
+                l = entry;
+                replaced = true;
+            }
         }
+        if (!replaced) lines.push_back(entry);
     }
-    if (!replaced) lines.push_back(entry);
-    fs::path tmp = settings_file();
-    tmp += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        if (!out) return false;
-        for (auto& l : lines) out << l << '\n';
-        if (!out.flush()) return false;
-    }
-    std::error_code ec;
-    fs::rename(tmp, settings_file(), ec);
-    return !ec;
+    std::string text;
+    for (const auto& l : lines) text += l + '\n';
+    return write_whole(settings_file(), text);
+}
+
+bool set_setting(std::string_view name, std::string_view value) {
+    return set_settings({{std::string(name), std::string(value)}});
 }
 
 }  // namespace machine

@@ -8,12 +8,23 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace machine {
 
 // PC_ROOT when set and non-empty, else $XDG_STATE_HOME/pc, else
 // ~/.local/state/pc. The directory is created (owner-only) on first use.
+// It holds the logon password on its way to the driver and the driver's
+// socket, so it must be this user's alone: with no home to put it under,
+// or when it belongs to another user or others can write it, the program
+// says why on standard error and ends with status 1 (it never falls back
+// to a shared directory).
 std::filesystem::path root();
+
+// What root() checks, without ending the program: true with the directory
+// (created when missing), else false with the reason.
+bool locate_root(std::filesystem::path& dir, std::string& why);
 
 // root()/relative, with the parent directories created.
 std::filesystem::path path(std::string_view relative);
@@ -31,11 +42,14 @@ std::filesystem::path drive_root(char letter);
 std::optional<std::string> setting(std::string_view name);
 long setting_number(std::string_view name, long fallback);
 
-// Writes or replaces one setting (used by tests and the stand-ins' commands).
-// Returns false when the file cannot be written.
+// Writes or replaces settings, all or none: the file is changed under a
+// lock and replaced whole, so that writers at once lose nothing and readers
+// never see half a file. False when the file cannot be written or a name or
+// value could not stand on one line (a line break, a NUL, '=' in a name).
 bool set_setting(std::string_view name, std::string_view value);
+bool set_settings(const std::vector<std::pair<std::string, std::string>>& items);
 
-// Counts this process's set_setting calls, so that a reader that keeps the
+// Counts this process's set_setting and set_settings calls, so that a reader that keeps the
 // settings can tell without a system call that this process changed them.
 unsigned long settings_generation();
 

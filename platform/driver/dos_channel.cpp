@@ -108,7 +108,7 @@ uint16_t dos_entry(uint16_t si, uint16_t di) {
     }
     DriverLink link;
     uint16_t status = 0;
-    if (!link.call(r, status)) return sk::SK_NOT_LOADED;
+    if (!link.call(r, status)) return link.failure() == LinkFailure::no_answer ? ST_NO_ANSWER : sk::SK_NOT_LOADED;
     for (int i = 0; i < DOS_BUFFERS; ++i)
         if (where[i]) std::memcpy(where[i], r.buffers[i].data(), r.buffers[i].size());
     for (int i = 0; i < 4; ++i) put16(block + 4 + 2 * i, r.words[i]);

@@ -4,6 +4,8 @@
 #include "driver_link.h"
 #include "driver_status.h"
 #include "machine.h"
+#include "queue_words.h"
+#include "shown_text.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,12 +19,15 @@
 #include <arpa/inet.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 namespace driver {
@@ -53,6 +58,49 @@ bool peer_alive(int fd) {
     return ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) != 0;
 }
 
+// "resolve HOST" | "probe ADDR QUEUE" | "print INDEX PATH" | "job CODE [DATA]":
+// every word must be what its place asks for, so that nothing is queued
+// from a word read as 0, cut at a blank or clamped.
+std::string queue_job(DriverCore& core, std::string_view text, uint16_t& status) {
+    auto refuse_job = [&status](const std::string& why) {
+        status = ST_INVALID_PARAMETER;
+        return why + "\n";
+    };
+    const auto [kind, rest] = split_word(text);
+    uint32_t id = 0;
+    std::string extra;
+    if (kind == "resolve") {
+        if (!is_host_name(rest)) return refuse_job("not a host name: " + machine::shown_text(rest));
+        status = core.queue_resolve(rest, id);
+    } else if (kind == "probe") {
+        const auto [addr, queue] = split_word(rest);
+        in_addr a{};
+        if (inet_pton(AF_INET, std::string(addr).c_str(), &a) != 1)
+            return refuse_job("not an IPv4 address: " + machine::shown_text(addr));
+        if (!is_queue_name(queue)) return refuse_job("not a printer queue name: " + machine::shown_text(queue));
+        status = core.queue_probe(ntohl(a.s_addr), queue, id);
+    } else if (kind == "print") {
+        const auto [index, path] = split_word(rest);
+        uint64_t i = 0;
+        if (!parse_decimal(index, MAX_SPOOL_INDEX, i))
+            return refuse_job("not a mount-table index from 0 to " + std::to_string(MAX_SPOOL_INDEX) + ": " +
+                              machine::shown_text(index));
+        if (path.empty()) return refuse_job("no file to print");
+        status = core.queue_print(static_cast<unsigned>(i), std::string(path), id, extra);
+    } else if (kind == "job") {
+        const auto [code, data] = split_word(rest);
+        uint64_t c = 0;
+        if (!parse_decimal(code, 0xFFFFFFFFu, c))
+            return refuse_job("not a job code from 0 to 4294967295: " + machine::shown_text(code));
+        status = core.queue_raw(static_cast<uint32_t>(c), data, id);
+    } else {
+        return refuse_job("unknown job kind " + machine::shown_text(kind));
+    }
+    if (status == SK_TABLE_FULL) return "job not queued: the job queue is full\n";
+    if (status != SK_OK) return "job not queued\n";
+    return std::to_string(id) + (extra.empty() ? "" : " " + extra) + "\n";
+}
+
 std::string control(DriverCore& core, uint8_t op, const std::string& text, uint16_t& status) {
     std::istringstream in(text);
     status = SK_OK;
@@ -71,49 +119,16 @@ std::string control(DriverCore& core, uint8_t op, const std::string& text, uint1
             status = core.reseed(s);
             return status == SK_OK ? "seeded\n" : "the table is in use; its size stays\n";
         }
-        case CTL_QUEUE: {
-            std::string kind;
-            in >> kind;
-            uint32_t id = 0;
-            std::string extra;
-            if (kind == "resolve") {
-                std::string host;
-                in >> host;
-                status = core.queue_resolve(host, id);
-            } else if (kind == "probe") {
-                std::string addr, queue;
-                in >> addr >> queue;
-                in_addr a{};
-                if (inet_pton(AF_INET, addr.c_str(), &a) != 1) {
-                    status = ST_INVALID_PARAMETER;
-                    return "not an IPv4 address: " + addr + "\n";
-                }
-                status = core.queue_probe(ntohl(a.s_addr), queue, id);
-            } else if (kind == "print") {
-                unsigned index = 0;
-                std::string path;
-                in >> index;
-                std::getline(in >> std::ws, path);
-                if (!in && path.empty()) status = ST_INVALID_PARAMETER;
-                else status = core.queue_print(index, path, id, extra);
-            } else if (kind == "job") {
-                uint32_t code = 0;
-                std::string data;
-                in >> code;
-                std::getline(in >> std::ws, data);
-                status = core.queue_raw(code, data, id);
-            } else {
-                status = ST_INVALID_PARAMETER;
-                return "unknown job kind " + kind + "\n";
-            }
-            if (status != SK_OK) return "not queued\n";
-            return std::to_string(id) + (extra.empty() ? "" : " " + extra) + "\n";
-        }
+        case CTL_QUEUE: return queue_job(core, text, status);
         case CTL_WAIT: {
-            uint32_t id = 0;
-            int ms = 0;
-            in >> id >> ms;
-            auto j = core.wait_job(id, std::max(0, std::min(ms, 600000)));
+            const auto [id_word, rest] = split_word(text);
+            const auto [ms_word, more] = split_word(rest);
+            uint64_t id = 0, ms = 0;
+            if (!parse_decimal(id_word, 0xFFFFFFFFu, id) || !parse_decimal(ms_word, MAX_WAIT_MS, ms) || !more.empty()) {
+                status = ST_INVALID_PARAMETER;
+                return "wait takes a job id and milliseconds from 0 to " + std::to_string(MAX_WAIT_MS) + "\n";
+            }
+            auto j = core.wait_job(static_cast<uint32_t>(id), static_cast<int>(ms));
             if (!j) {
                 status = ST_INVALID_PARAMETER;
                 return "no such job\n";
@@ -166,27 +181,63 @@ bool same_uid(int fd) {
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::geteuid();
 }
 
+// Tells the starter why the daemon cannot serve: on the ready channel when
+// there is one (the daemon's own streams go to /dev/null), else on stderr.
+int refuse(int ready_fd, const std::string& why) {
+    if (ready_fd >= 0) {
+        const std::string text = "E" + why;
+        (void)!::write(ready_fd, text.data(), text.size());
+        ::close(ready_fd);
+    } else {
+        std::fprintf(stderr, "pcdrv: %s\n", why.c_str());
+    }
+    return -1;
+}
+
+std::string too_long(const std::string& path) {
+    return "the machine directory's path is too long for the driver's socket: " + path + " has " +
+           std::to_string(path.size()) + " bytes, a Unix socket at most " +
+           std::to_string(sizeof(sockaddr_un::sun_path) - 1) + "; use a shorter PC_ROOT";
+}
+
+// driver.pid written whole (a reader never sees half a number), and removed
+// at the end only while it still names this daemon: a newer daemon of the
+// same machine may have written its own by then.
+void write_pid_file() {
+    const std::string final_path = pid_path().string();
+    const std::string tmp = final_path + ".tmp" + std::to_string(::getpid());
+    if (FILE* pf = std::fopen(tmp.c_str(), "w")) {
+        std::fprintf(pf, "%d\n", static_cast<int>(::getpid()));
+        if (std::fclose(pf) == 0 && std::rename(tmp.c_str(), final_path.c_str()) == 0) return;
+    }
+    ::unlink(tmp.c_str());
+}
+
+void remove_own_pid_file() {
+    const std::string p = pid_path().string();
+    std::ifstream in(p);
+    long pid = 0;
+    if (in >> pid && pid == static_cast<long>(::getpid())) ::unlink(p.c_str());
+}
+
 }  // namespace
 
 int daemon_serve(DriverCore& core, int ready_fd) {
     const std::string path = socket_path().string();
     sockaddr_un addr{};
-    if (path.size() >= sizeof addr.sun_path) {
-        std::fprintf(stderr, "pcdrv: socket path too long: %s\n", path.c_str());
-        return -1;
-    }
+    if (path.size() >= sizeof addr.sun_path) return refuse(ready_fd, too_long(path));
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     int lfd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (lfd < 0) return -1;
+    if (lfd < 0) return refuse(ready_fd, std::string("cannot make the driver's socket: ") + std::strerror(errno));
     ::unlink(path.c_str());  // the caller holds the machine's driver lock: no daemon listens there
     const mode_t old = ::umask(077);
     const int b = ::bind(lfd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     ::umask(old);
     if (b != 0 || ::chmod(path.c_str(), 0600) != 0 || ::listen(lfd, 64) != 0) {
-        std::fprintf(stderr, "pcdrv: cannot listen on %s: %s\n", path.c_str(), std::strerror(errno));
+        const std::string why = "cannot listen on " + path + ": " + std::strerror(errno);
         ::close(lfd);
-        return -1;
+        return refuse(ready_fd, why);
     }
     struct stat st0{};
     ::stat(path.c_str(), &st0);
@@ -216,12 +267,29 @@ int daemon_serve(DriverCore& core, int ready_fd) {
             ::close(fd);
             continue;
         }
+        // One thread per connection, a bounded number of them: a caller
+        // beyond the bound is turned away (its link sees the connection
+        // close), and so is one whose thread cannot be started (a process
+        // limit); neither ends the daemon and its mounts.
         {
             std::lock_guard lock(conns.mutex);
+            if (conns.fds.size() >= MAX_CONNECTIONS) {
+                ::close(fd);
+                continue;
+            }
             conns.fds.insert(fd);
         }
         ++conns.running;
-        std::thread([&core, &conns, fd] { serve_connection(core, conns, fd); }).detach();
+        try {
+            std::thread([&core, &conns, fd] { serve_connection(core, conns, fd); }).detach();
+        } catch (const std::system_error&) {
+            {
+                std::lock_guard lock(conns.mutex);
+                conns.fds.erase(fd);
+            }
+            --conns.running;
+            ::close(fd);
+        }
     }
 
     // Unload: refuse new requests, wake request 32, end every connection.
@@ -243,6 +311,12 @@ int daemon_serve(DriverCore& core, int ready_fd) {
 }
 
 StartResult daemon_start(std::string& error) {
+    // Said here, before anything starts, rather than by a daemon that can
+    // only tell /dev/null.
+    if (const std::string sock = socket_path().string(); sock.size() >= sizeof(sockaddr_un::sun_path)) {
+        error = too_long(sock);
+        return StartResult::failed;
+    }
     const std::string lock_path = (machine::root() / "driver.lock").string();
     int lock = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock < 0) {
@@ -279,26 +353,31 @@ StartResult daemon_start(std::string& error) {
             ::dup2(null, 2);
             if (null > 2) ::close(null);
         }
-        {
-            FILE* pf = std::fopen(pid_path().c_str(), "w");
-            if (pf) {
-                std::fprintf(pf, "%d\n", static_cast<int>(::getpid()));
-                std::fclose(pf);
-            }
-        }
+        write_pid_file();
         DriverCore core(settings, config);
         int rc = daemon_serve(core, ready[1]);
-        ::unlink(pid_path().c_str());
+        remove_own_pid_file();
         ::_exit(rc == 0 ? 0 : 1);  // the lock goes with the process
     }
     ::close(ready[1]);
     ::close(lock);  // the daemon holds its own copy
-    char c = 0;
-    pollfd p{ready[0], POLLIN, 0};
-    const bool ok = ::poll(&p, 1, 10000) == 1 && ::read(ready[0], &c, 1) == 1 && c == 'R';
+    // 'R' once it listens, or 'E' and the reason it cannot.
+    std::string said;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{ready[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) != 1) break;
+        char buf[512];
+        const ssize_t n = ::read(ready[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        said.append(buf, static_cast<size_t>(n));
+        if (said[0] == 'R') break;
+    }
     ::close(ready[0]);
-    if (!ok) {
-        error = "the driver did not come up";
+    if (said.empty() || said[0] != 'R') {
+        error = said.size() > 1 && said[0] == 'E' ? said.substr(1) : "the driver did not come up";
         return StartResult::failed;
     }
     return StartResult::started;

@@ -10,7 +10,12 @@
 #include "driver_status.h"
 #include "machine.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +30,27 @@ namespace {
 using Data = std::array<uint8_t, HELPER_DATA_SIZE>;
 
 constexpr auto POLL = std::chrono::milliseconds(200);
+
+// Copies a regular file into `out`. Anything else (a FIFO, a device) is
+// refused before a read could wait for a writer that never comes: the
+// open does not wait (O_NONBLOCK) and the kind is checked on what was
+// opened.
+bool copy_regular_file(const std::filesystem::path& source, std::ostream& out) {
+    const int fd = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st{};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    char buf[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        out.write(buf, n);
+    }
+    ::close(fd);
+    return ok && static_cast<bool>(out);
+}
 
 }  // namespace
 
@@ -92,8 +118,8 @@ uint16_t DriverCore::queue_print(unsigned index, const std::filesystem::path& so
                                  std::string& spool_name) {
     namespace fs = std::filesystem;
     if (index > MAX_SPOOL_INDEX) return ST_INVALID_PARAMETER;
-    std::ifstream in(source, std::ios::binary);
-    if (!in) return ST_INVALID_PARAMETER;
+    struct stat kind{};
+    if (::stat(source.c_str(), &kind) != 0 || !S_ISREG(kind.st_mode)) return ST_INVALID_PARAMETER;
     uint32_t serial;
     {
         std::lock_guard lock(mutex_);
@@ -109,9 +135,9 @@ uint16_t DriverCore::queue_print(unsigned index, const std::filesystem::path& so
     const fs::path tmp = dir / (std::string(name) + ".tmp");
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << in.rdbuf();
+        const bool copied = copy_regular_file(source, out);
         out.flush();
-        if (!out) {
+        if (!copied || !out) {
             fs::remove(tmp, ec);
             return ST_INVALID_PARAMETER;
         }

@@ -2,6 +2,7 @@
 
 #include "device_io.h"
 #include "driver_link.h"
+#include "driver_status.h"
 #include "last_error.h"
 #include "mount.h"
 
@@ -16,6 +17,7 @@ namespace {
 class VskerryDevice : public win::DeviceObject {
 public:
     bool open() { return primary_.open(); }
+    LinkFailure open_failure() const { return primary_.failure(); }
 
     BOOL io_control(DWORD code, const void* in, DWORD in_size, void* out, DWORD out_size,
                     DWORD* returned) override {
@@ -34,8 +36,8 @@ public:
         r.present[0] = true;
         r.buffers[0].assign(static_cast<const uint8_t*>(in), static_cast<const uint8_t*>(in) + in_size);
         uint16_t status = 0;
-        if (!send(r, status)) {
-            SetLastError(sk::SK_NOT_LOADED);
+        if (const LinkFailure f = send(r, status); f != LinkFailure::none) {
+            SetLastError(f == LinkFailure::no_answer ? ST_NO_ANSWER : sk::SK_NOT_LOADED);
             return FALSE;
         }
         if (out) {
@@ -51,14 +53,15 @@ public:
     }
 
 private:
-    bool send(DriverRequest& r, uint16_t& status) {
+    // LinkFailure::none when the reply came.
+    LinkFailure send(DriverRequest& r, uint16_t& status) {
         if (r.code == sk::API32_HELPER) {
             std::lock_guard lock(primary_mutex_);
-            return primary_.call(r, status);
+            return primary_.call(r, status) ? LinkFailure::none : primary_.failure();
         }
         {
             std::unique_lock lock(primary_mutex_, std::try_to_lock);
-            if (lock.owns_lock()) return primary_.call(r, status);
+            if (lock.owns_lock()) return primary_.call(r, status) ? LinkFailure::none : primary_.failure();
         }
         // The handle's connection is busy (a helper waiting in request 32):
         // this thread takes a connection of its own.
@@ -71,12 +74,10 @@ private:
             }
         }
         if (!link) link = std::make_unique<DriverLink>();
-        const bool ok = link->call(r, status);
-        if (ok) {
-            std::lock_guard lock(pool_mutex_);
-            if (pool_.size() < 8) pool_.push_back(std::move(link));
-        }
-        return ok;
+        if (!link->call(r, status)) return link->failure();
+        std::lock_guard lock(pool_mutex_);
+        if (pool_.size() < 8) pool_.push_back(std::move(link));
+        return LinkFailure::none;
     }
 
     std::mutex primary_mutex_;
@@ -88,7 +89,13 @@ private:
 std::shared_ptr<win::DeviceObject> open_vskerry(DWORD, DWORD, DWORD& error) {
     auto dev = std::make_shared<VskerryDevice>();
     if (!dev->open()) {
-        error = ERROR_FILE_NOT_FOUND;
+        switch (dev->open_failure()) {
+            case LinkFailure::denied:
+            case LinkFailure::foreign: error = ST_ACCESS_DENIED; break;
+            case LinkFailure::path_too_long: error = ST_NAME_TOO_LONG; break;
+            case LinkFailure::no_answer: error = ST_NO_ANSWER; break;
+            default: error = ERROR_FILE_NOT_FOUND; break;
+        }
         return nullptr;
     }
     return dev;

@@ -3,9 +3,12 @@
 //
 //   HANDLE h = CreateFileA("\\\\.\\VSKERRY", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
 //                          OPEN_EXISTING, 0, nullptr);
-//   // INVALID_HANDLE_VALUE with last error 2 when the driver is not loaded
+//   // INVALID_HANDLE_VALUE with last error 2 when the driver is not loaded,
+//   // 5 when its socket is not this user's (or served by another user),
+//   // 206 when the socket's path is too long, 121 when it does not answer
 //   DeviceIoControl(h, 100 + request, buf, size, buf, size, &returned, nullptr);
-//   // nonzero on success; else GetLastError() is the driver's status
+//   // nonzero on success; else GetLastError() is the driver's status, or
+//   // 121 when the driver did not answer in time
 //
 // Each handle keeps one connection to the machine's driver daemon; request
 // 32 always travels on it (it binds the helper to the handle), while calls

@@ -77,6 +77,14 @@ extern "C" DWORD WINAPI NPAddConnection(HWND owner, NETRESOURCEA* resource, LPST
         resource->dwType = RESOURCETYPE_DISK;
         result = ConnectResource(owner, device, remote, sk::CONNECT_DISK, password, user, flags);
     }
+    // An "any" connection whose disk attempt failed on the user (a refused
+    // password or name, a cancelled dialog) ends with that failure. Its
+    // printer attempts would only ask again, and the LPR one, made as
+    // "nobody", always authenticates: a refused logon would come back as a
+    // printer connection. The printer types stay for a disk that could not
+    // be had (67). Confirming that the host offers an LPR printer needs the
+    // helper's probe of its LPD.
+    if (type == 3 && result != WN_SUCCESS && result != kBadNetName) return result;
     if ((mask & RESOURCETYPE_PRINT) && result != WN_SUCCESS) {
         sk::SK_INFO info{};
         if (sk::sk_get_sk_info(info) != 0) return kOutOfMemory;

@@ -10,14 +10,21 @@
 //   pcnet view [\\HOST]                              the servers, or a host's resources
 //
 // The provider is SKNP32.DLL unless PCNET_PROVIDER names another; loading
-// it runs its start-up on the machine that PC_ROOT names. The exit status
-// is 0, else the router's number (modulo 256, as exit statuses go), and a
-// line on standard error names it in full.
+// it runs its start-up on the machine that PC_ROOT names, and, as the router
+// does, pcnet passes no call to a provider whose start-up failed (WNNC_START
+// 0). The exit status is 0, else the router's number (modulo 256, as exit
+// statuses go), and a line on standard error names it in full. The command
+// line is read as Windows' own net command reads it: a first word that is
+// not a UNC name is the local device; /user: needs a name; other options
+// are refused. Where the provider can only say "bad network name", pcnet
+// reads the driver's table and says why when it can tell (the local name is
+// taken, the table is full).
 #include "device_number.h"
 #include "driver_table.h"
 #include "np_ordinals.h"
 #include "np_records.h"
 #include "provider.h"
+#include "shown_text.h"
 #include "view.h"
 
 #include <strings.h>
@@ -36,20 +43,29 @@ using GetConnection = DWORD (*)(LPSTR, LPSTR, LPDWORD);
 using GetUser = DWORD (*)(LPSTR, LPSTR, LPDWORD);
 using Logon = DWORD (*)(HWND, LOGONINFO*, LOGONINFO*, LPSTR, DWORD, DWORD);
 using Logoff = DWORD (*)(HWND, LOGONINFO*, DWORD);
+using GetCaps = DWORD (*)(DWORD);
 
 constexpr DWORD kNotSupported = 50;
+constexpr DWORD kBadNetName = 67;
+constexpr DWORD kNoNetwork = 1222;
+constexpr DWORD kWnncStart = 12;
 constexpr size_t kNameSize = 1024;
 
 const char* number_text(DWORD n) {
     switch (n) {
         case 2: return "cannot be done";
+        case 5: return "access denied";
         case 6: return "invalid handle";
         case 8: return "out of memory";
         case 50: return "not supported";
         case 67: return "bad network name";
         case 87: return "invalid parameter";
+        case 121: return "the driver does not answer";
+        case 206: return "name too long";
+        case 233: return "the driver is not loaded";
         case 234: return "more data";
         case 1200: return "bad local device";
+        case 1222: return "the network is not started";
         case 1223: return "cancelled";
         case 1244: return "not authenticated";
         case 1245: return "not logged on";
@@ -76,15 +92,51 @@ int usage() {
     return 87;
 }
 
-bool is_local_name(const std::string& s) {
-    DWORD number = 0, type = 0;
-    std::string copy(s);
-    return NPSDeviceGetNumberA(copy.data(), &number, &type) == WN_SUCCESS;
-}
-
 template <typename F>
 F entry(const router::Provider& p, WORD ordinal) {
     return reinterpret_cast<F>(router::provider_entry(p, ordinal));
+}
+
+// A provider whose start-up failed says so through WNNC_START; the router
+// then calls none of its entry points. The driver, asked directly, tells
+// why when it is the cause.
+int check_started(const router::Provider& p) {
+    auto caps = entry<GetCaps>(p, router::kNPGetCaps);
+    if (!caps || caps(kWnncStart) != 0) return 0;
+    sk::SK_INFO info{};
+    uint32_t why = pcnet::read_sk_info(info);
+    return fail("starting the provider", why != 0 ? why : kNoNetwork);
+}
+
+bool is_unc(const std::string& s) { return s.size() >= 2 && s[0] == '\\' && s[1] == '\\'; }
+
+// What the driver's table says about a refused connection: the local name
+// is taken, or the part of the table the connection needs is full. Empty
+// when it tells nothing.
+std::string refusal_reason(const std::string& local, DWORD number, DWORD type) {
+    sk::SK_INFO info{};
+    if (pcnet::read_sk_info(info) != 0) return {};
+    const unsigned drives = info.drive_entries.get();
+    const unsigned total = drives + info.printer_entries.get();
+    unsigned free_drives = 0, free_printers = 0;
+    for (unsigned i = 0; i < total && i < 256; ++i) {
+        sk::MNT_ENTRY e{};
+        if (pcnet::read_entry(static_cast<uint8_t>(i), e) != 0) return {};
+        if (!(e.mnt_state & sk::MNT_IN_USE)) {
+            ++(i < drives ? free_drives : free_printers);
+            continue;
+        }
+        const bool printer = e.mnt_kind & sk::MNTK_PRINTER;
+        if (!local.empty() && (e.mnt_kind & sk::MNTK_LOCAL_DEVICE) && e.mnt_device + 1u == number &&
+            printer == (type == RESOURCETYPE_PRINT))
+            return local + " is already connected to " +
+                   machine::shown_text(sk::disconnect_name(sk::field_text(e.mnt_dir)));
+    }
+    const bool disk_full = free_drives == 0, printer_full = free_printers == 0;
+    if (type == RESOURCETYPE_DISK && disk_full) return "the driver's table has no free drive entry";
+    if (type == RESOURCETYPE_PRINT && printer_full) return "the driver's table has no free printer entry";
+    if (type == RESOURCETYPE_ANY && disk_full && printer_full) return "the driver's table is full";
+    return {};
 }
 
 int cmd_use(const router::Provider& p, const std::vector<std::string>& args) {
@@ -93,11 +145,18 @@ int cmd_use(const router::Provider& p, const std::vector<std::string>& args) {
     bool have_password = false;
     std::string password;
     for (const auto& a : args) {
-        if (a.size() > 6 && strncasecmp(a.c_str(), "/user:", 6) == 0) user = a.substr(6);
-        else plain.push_back(a);
+        if (a.empty() || a[0] != '/') {
+            plain.push_back(a);
+        } else if (strncasecmp(a.c_str(), "/user:", 6) == 0 && a.size() > 6) {
+            user = a.substr(6);
+        } else {
+            std::fprintf(stderr, "pcnet: the option %s is not known or lacks its value\n",
+                         machine::shown_text(a).c_str());
+            return usage();
+        }
     }
     size_t i = 0;
-    if (i < plain.size() && is_local_name(plain[i])) local = plain[i++];
+    if (i < plain.size() && !is_unc(plain[i])) local = plain[i++];
     if (i >= plain.size()) return usage();
     remote = plain[i++];
     if (i < plain.size()) {
@@ -105,19 +164,31 @@ int cmd_use(const router::Provider& p, const std::vector<std::string>& args) {
         have_password = true;
     }
     if (i < plain.size()) return usage();
+
+    DWORD number = 0, type = RESOURCETYPE_ANY;
+    if (!local.empty() && NPSDeviceGetNumberA(local.data(), &number, &type) != WN_SUCCESS) {
+        std::fprintf(stderr, "pcnet: %s is not a local device name (A: to Z:, LPT1 to LPT9)\n",
+                     machine::shown_text(local).c_str());
+        return fail("use", WN_BAD_LOCALNAME);
+    }
     auto add = entry<AddConnection>(p, router::kNPAddConnection);
     if (!add) return fail("NPAddConnection", kNotSupported);
 
     NETRESOURCEA r{};
-    DWORD number = 0, type = RESOURCETYPE_ANY;
-    if (!local.empty()) NPSDeviceGetNumberA(local.data(), &number, &type);
     r.dwType = type;
     r.lpLocalName = local.empty() ? nullptr : local.data();
     r.lpRemoteName = remote.data();
     const DWORD st = add(0, &r, have_password ? password.data() : nullptr, user.empty() ? nullptr : user.data(),
                          CONNECT_INTERACTIVE, nullptr, nullptr, nullptr);
-    if (st != WN_SUCCESS) return fail("NPAddConnection", st);
-    std::printf("%s connected to %s\n", local.empty() ? "(no device)" : local.c_str(), remote.c_str());
+    if (st != WN_SUCCESS) {
+        const int rc = fail("NPAddConnection", st);
+        if (st == kBadNetName)
+            if (const std::string why = refusal_reason(local, number, type); !why.empty())
+                std::fprintf(stderr, "pcnet: %s\n", why.c_str());
+        return rc;
+    }
+    std::printf("%s connected to %s\n", local.empty() ? "(no device)" : local.c_str(),
+                machine::shown_text(remote).c_str());
     return 0;
 }
 
@@ -134,7 +205,7 @@ int cmd_delete(const router::Provider& p, const std::vector<std::string>& args) 
     if (!cancel) return fail("NPCancelConnection", kNotSupported);
     const DWORD st = cancel(name.data(), force ? 1 : 0);
     if (st != WN_SUCCESS) return fail("NPCancelConnection", st);
-    std::printf("%s disconnected\n", name.c_str());
+    std::printf("%s disconnected\n", machine::shown_text(name).c_str());
     return 0;
 }
 
@@ -168,7 +239,8 @@ int cmd_list(const router::Provider& p) {
             remote = sk::disconnect_name(sk::field_text(e.mnt_dir));
         }
         const std::string user = user_of(get_user, local.empty() ? remote : local);
-        std::printf("%-6s %-40s %s\n", local.empty() ? "-" : local.c_str(), remote.c_str(), user.c_str());
+        std::printf("%-6s %-40s %s\n", local.empty() ? "-" : local.c_str(), machine::shown_text(remote).c_str(),
+                    machine::shown_text(user).c_str());
         ++shown;
     }
     if (shown == 0) std::printf("no connections\n");
@@ -185,7 +257,7 @@ int cmd_logon(const router::Provider& p, const std::vector<std::string>& args) {
     LOGONINFO info{user, password, sizeof user, sizeof password};
     const DWORD st = logon(0, &info, nullptr, nullptr, 0, 0);
     if (st != WN_SUCCESS) return fail("NPLogon", st);
-    std::printf("logged on as %s\n", user);
+    std::printf("logged on as %s\n", machine::shown_text(user).c_str());
     return 0;
 }
 
@@ -222,13 +294,15 @@ int main(int argc, char** argv) {
     if (!dll || !*dll) dll = "SKNP32.DLL";
     router::Provider p;
     if (DWORD st = router::load_provider(dll, p); st != WN_SUCCESS) return fail("loading the provider", st);
-    int rc = 0;
-    if (cmd == "use") rc = cmd_use(p, args);
-    else if (cmd == "delete") rc = cmd_delete(p, args);
-    else if (cmd == "list") rc = cmd_list(p);
-    else if (cmd == "logon") rc = cmd_logon(p, args);
-    else if (cmd == "view") rc = cmd_view(p, args);
-    else rc = cmd_logoff(p);
+    int rc = check_started(p);
+    if (rc == 0) {
+        if (cmd == "use") rc = cmd_use(p, args);
+        else if (cmd == "delete") rc = cmd_delete(p, args);
+        else if (cmd == "list") rc = cmd_list(p);
+        else if (cmd == "logon") rc = cmd_logon(p, args);
+        else if (cmd == "view") rc = cmd_view(p, args);
+        else rc = cmd_logoff(p);
+    }
     router::unload_provider(p);
     return rc;
 }

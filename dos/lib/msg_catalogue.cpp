@@ -11,6 +11,10 @@
 namespace {
 
 constexpr size_t kBlock = 4096;
+// The reader keeps file offsets in 32 bits; a catalogue longer than this
+// could not be addressed to its end (its offsets would overflow).
+constexpr int32_t kMaxCatalogue = INT32_MAX - static_cast<int32_t>(kBlock);
+constexpr int kSeekError = 0x19;
 
 // The reader keeps one block of the file and the scan position in it, so
 // that look-ups of rising numbers walk through the file without rereading.
@@ -48,6 +52,12 @@ int fail(Reader& r, int code) {
 
 bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
 
+// Whether the whole file lies within the offsets the reader can hold.
+bool addressable(int handle) {
+    int32_t end = 0;
+    return dos::seek(handle, 0, dos::Seek::end, end) == 0 && end >= 0 && end <= kMaxCatalogue;
+}
+
 }  // namespace
 
 int msg_file_open(const char* name) {
@@ -62,7 +72,19 @@ int msg_file_open(const char* name) {
     if (auto env = dos::get_env("MORAVMSG"); env && !env->empty()) {
         rc = dos::open(joined(*env), dos::open_read, handle);
     }
-    if (handle < 0) rc = dos::open(joined(prog), dos::open_read, handle);
+    if (handle >= 0 && !addressable(handle)) {
+        (void)dos::close(handle);
+        handle = -1;
+        rc = kSeekError;
+    }
+    if (handle < 0) {
+        rc = dos::open(joined(prog), dos::open_read, handle);
+        if (rc == 0 && !addressable(handle)) {
+            (void)dos::close(handle);
+            handle = -1;
+            rc = kSeekError;
+        }
+    }
     if (rc != 0) return rc;
     g_reader = Reader{};
     g_reader.handle = handle;

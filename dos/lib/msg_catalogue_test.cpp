@@ -252,3 +252,30 @@ TEST_F(Catalogue, BrokenBytesNeverOverrunOrHang) {
 }
 
 }  // namespace
+
+// The reader's offsets are 32 bits: a catalogue of more than 2 GiB (here a
+// sparse one, its entry at the start) is refused at open instead of being
+// scanned until an offset overflows.
+TEST_F(Catalogue, CatalogueTooLargeToAddressIsRefused) {
+    const std::filesystem::path file = dir_ / "skerry.msg";
+    struct Case {
+        const char* what;
+        uintmax_t size;
+        bool opens;
+    } cases[] = {
+        {"small", 0, true},
+        {"just over 2 GiB", (uintmax_t{1} << 31) + 100, false},
+        {"over 4 GiB, whose low 32 bits are small", (uintmax_t{1} << 32) + 100, false},
+    };
+    for (const Case& c : cases) {
+        write("$$7 \"seven\"\n");
+        if (c.size) std::filesystem::resize_file(file, c.size);
+        const int rc = msg_file_open("skerry.msg");
+        EXPECT_EQ(rc == 0, c.opens) << c.what << ": " << rc;
+        if (rc == 0) {
+            int got = 0;
+            EXPECT_EQ(read(7, got), "seven") << c.what;
+        }
+        msg_file_close();
+    }
+}

@@ -8,6 +8,11 @@
 #include "msg_catalogue.h"
 
 int check_mount_name(char* name) {
+    // An empty name would match whichever named section comes first.
+    if (name[0] == '\0') {
+        msg_print(20019);
+        return -1;
+    }
     if (std::strlen(name) > static_cast<size_t>(kMountNameMax)) {
         name[kMountNameMax] = '\0';
         msg_print(200);

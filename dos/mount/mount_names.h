@@ -8,8 +8,8 @@ inline constexpr int kHostMax = 64;
 inline constexpr int kSpecPathMax = 80;
 
 // Cuts a name longer than 11 characters in place (warning 200, 201); a ':',
-// '/', '\', blank or control character gives 796, the character, 797 and -1.
-// 0 when the name is usable.
+// '/', '\', blank or control character gives 796, the character, 797 and -1,
+// an empty name 20019 and -1. 0 when the name is usable.
 int check_mount_name(char* name);
 
 // The first unused drive letter from `from` to the last drive (lower case),

@@ -28,14 +28,19 @@ struct ArgCase {
     std::vector<std::string> args;
     int status;
     std::vector<int> messages;  // in order among those printed
+    std::vector<int> never = {};  // not printed at all
 };
 
 TEST(SkmntArguments, ChecksAndExitStatuses) {
     MountMachine pc;
     ASSERT_TRUE(pc.loaded());
     std::string ini = pc.path("morav.ini");
-    std::ofstream(ini) << "[morav general]\nhost-name = pc1\n";
+    // A named section that an empty name must not reach.
+    std::ofstream(ini) << "[morav general]\nhost-name = pc1\n"
+                       << "[morav skerry home]\nhost = 127.0.0.1\npath = /x\ndrive = e:\n";
     const ArgCase cases[] = {
+        {{""}, 255, {20019}, {343, 311}},
+        {{"", "127.0.0.1", "/x", "e:", "pcnfs"}, 255, {20019, 311, 312}},
         {{"a", "b", "c", "d"}, 255, {102}},
         {{"a", "b", "c", "d", "e", "f", "g", "h"}, 255, {102}},
         {{"eeeee:", "\\\\h\\export"}, 255, {20015}},
@@ -51,6 +56,7 @@ TEST(SkmntArguments, ChecksAndExitStatuses) {
         for (const auto& a : c.args) joined += a + " ";
         EXPECT_EQ(r.status, c.status) << joined << r.out;
         EXPECT_TRUE(contains_in_order(message_numbers(r.out), c.messages)) << joined << r.out;
+        for (int n : c.never) EXPECT_FALSE(contains_in_order(message_numbers(r.out), {n})) << joined << r.out;
     }
 }
 

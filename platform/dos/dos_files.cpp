@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -313,10 +314,17 @@ int seek(int handle, int32_t offset, Seek whence, int32_t& pos) {
     switch (whence) {
         case Seek::set: target = offset; break;
         case Seek::cur: target = here + offset; break;
-        case Seek::end: target = ::lseek(f->fd, 0, SEEK_END) + offset; break;
+        case Seek::end: {
+            struct stat st{};
+            if (::fstat(f->fd, &st) != 0) return errno_to_dos(errno);
+            target = st.st_size + offset;
+            break;
+        }
         default: return err_invalid_function;
     }
-    if (target < 0) return 0x19;  // seek error
+    // A position the 32-bit result cannot hold is a seek error, not a
+    // wrapped number.
+    if (target < 0 || target > INT32_MAX) return 0x19;  // seek error
     if (::lseek(f->fd, target, SEEK_SET) < 0) return errno_to_dos(errno);
     f->buf.clear();
     f->pos = 0;

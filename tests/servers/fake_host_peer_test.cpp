@@ -1,5 +1,6 @@
 // The fake NFS host against rpcinfo and plain libtirpc clients.
 #include <netinet/in.h>
+#include <signal.h>
 #include <rpc/rpc.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -461,6 +462,63 @@ TEST_F(FakeHostTest, PrintQueueProceduresWorkOnTheConfiguredQueues) {
   ASSERT_EQ(queue_calls.size(), 1u);
   EXPECT_EQ(queue_calls[0].get("just_mine"), "true");
   EXPECT_EQ(host_.calls("pcnfsd", "PR_START").at(0).get("copies"), "1");
+}
+
+// pcnfsd 2 AUTH arguments that break off after the first two strings: the
+// host has allocated those when the password's length turns out too long.
+bool_t auth_args_broken_off(XDR* x, void*) {
+  char system[] = "pc1", id[] = "alice";
+  char* s = system;
+  char* i = id;
+  u_int too_long = 1000;
+  return xdr_string(x, &s, 64) && xdr_string(x, &i, 64) && xdr_u_int(x, &too_long);
+}
+
+// A call whose arguments fail to decode part-way is answered GARBAGE_ARGS
+// and leaks nothing: under the leak checker the host still stops with 0.
+TEST_F(FakeHostTest, ArgumentsThatBreakOffAreFreed) {
+  ASSERT_TRUE(host_.start(config_)) << host_.error();
+  for (const char* netid : {"udp", "tcp"}) {
+    CLIENT* c = client(PCNFSDPROG, PCNFSDV2, netid);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(clnt_call(c, PCNFSD2_AUTH, (xdrproc_t)auth_args_broken_off, nullptr, (xdrproc_t)xdr_nothing, nullptr,
+                        timeout_),
+              RPC_CANTDECODEARGS)
+        << netid;
+    clnt_destroy(c);
+  }
+  ASSERT_TRUE(host_.wait_for_calls("pcnfsd", "AUTH", 2));
+  for (const auto& call : host_.calls("pcnfsd", "AUTH")) EXPECT_EQ(call.get("garbage"), "yes");
+  EXPECT_TRUE(host_.stop()) << "the host did not end cleanly (a leak under the sanitizers)";
+}
+
+// A host that has stopped answering loses its programs to a newer host;
+// when the old one ends at last, the newer one's registrations stay.
+TEST_F(FakeHostTest, AnOldHostThatEndsLeavesTheNewerHostsRegistrations) {
+  ASSERT_TRUE(host_.start(config_)) << host_.error();
+  ASSERT_EQ(kill(host_.pid(), SIGSTOP), 0);
+  FakeHost newer;
+  const bool started = newer.start(config_);
+  kill(host_.pid(), SIGCONT);
+  ASSERT_TRUE(started) << newer.error();
+  EXPECT_TRUE(host_.stop());
+  const std::string table = rpcinfo({"-p", "127.0.0.1"});
+  struct Reg { const char* name; int program; int version; };
+  const Reg regs[] = {{"pcnfsd", 150001, 2}, {"mount", 100005, 1}, {"nfs", 100003, 2}, {"nlm", 100021, 3}};
+  for (const auto& r : regs)
+    for (const char* proto : {"udp", "tcp"})
+      EXPECT_TRUE(listed(table, r.program, r.version, proto, newer.port(r.name, proto)))
+          << r.name << " " << proto << "\n" << table;
+  EXPECT_TRUE(newer.stop());
+}
+
+// A registration that cannot be made (a live host holds the programs) ends
+// the host with its documented status 3, also under the leak checker.
+TEST_F(FakeHostTest, AFailedRegistrationExitsWithStatus3) {
+  ASSERT_TRUE(host_.start(config_)) << host_.error();
+  FakeHost second;
+  EXPECT_FALSE(second.start(config_, 30000));
+  EXPECT_NE(second.error().find("(wait status 768)"), std::string::npos) << second.error();
 }
 
 TEST(FakeHostProgram, RefusesABadConfiguration) {

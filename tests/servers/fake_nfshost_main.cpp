@@ -8,8 +8,9 @@
 //   fake-nfshost ready pid=N pcnfsd/udp=PORT pcnfsd/tcp=PORT mount/udp=PORT ...
 //
 // and removes its registrations on SIGTERM or SIGINT (or when its parent
-// dies). Exit status 0 after a clean stop, 2 for a bad configuration, 3 when
-// a transport or registration fails.
+// dies), each only while rpcbind still maps it to this host's port: a newer
+// host of the same programs keeps its own. Exit status 0 after a clean stop,
+// 2 for a bad configuration, 3 when a transport or registration fails.
 #include <netconfig.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -51,6 +52,8 @@ struct Service {
 struct Registered {
   rpcprog_t program;
   rpcvers_t version;
+  std::string netid;
+  unsigned port;
 };
 
 // Whether something answers NULL of program/version over netid on loopback.
@@ -119,8 +122,24 @@ unsigned port_of(SVCXPRT* xprt) {
   return ntohs(sin.sin_port);
 }
 
+// The port rpcbind maps program/version/netid to on loopback, 0 for none.
+unsigned mapped_port(const Registered& r, const netconfig* nconf) {
+  sockaddr_in sin{};
+  netbuf addr{sizeof sin, sizeof sin, &sin};
+  if (!rpcb_getaddr(r.program, r.version, nconf, &addr, "127.0.0.1")) return 0;
+  return sin.sin_family == AF_INET ? ntohs(sin.sin_port) : 0;
+}
+
+// Each registration goes only while it is still this host's: another host
+// may have taken the programs over (it removes a registration nothing
+// answers at), and its own must stay.
 void unregister_all(const std::vector<Registered>& done) {
-  for (const auto& r : done) svc_unreg(r.program, r.version);
+  for (const auto& r : done) {
+    netconfig* nconf = getnetconfigent(r.netid.c_str());
+    if (!nconf) continue;
+    if (mapped_port(r, nconf) == r.port) rpcb_unset(r.program, r.version, nconf);
+    freenetconfigent(nconf);
+  }
 }
 
 int usage() {
@@ -211,10 +230,11 @@ int main(int argc, char** argv) {
         if (!register_version(xprt, s, v, nconf)) {
           std::cerr << "fake-nfshost: cannot register " << s.name << " " << v << " " << netid
                     << " with rpcbind\n";
+          freenetconfigent(nconf);
           unregister_all(done);
           return 3;
         }
-        done.push_back({s.program, v});
+        done.push_back({s.program, v, netid, port_of(xprt)});
       }
       ready += std::string(" ") + s.name + "/" + netid + "=" + std::to_string(port_of(xprt));
       freenetconfigent(nconf);

@@ -64,7 +64,7 @@ void finish_call(const CallLine& line, const char* program, int version,
 
 // Decodes args, runs handle(args, line), logs, waits, replies unless silent,
 // and frees the arguments. A request whose arguments do not decode is logged
-// with garbage=yes and answered GARBAGE_ARGS.
+// with garbage=yes and answered GARBAGE_ARGS (what did decode is freed).
 template <class Args, class Handler>
 void serve_call(svc_req* rq, SVCXPRT* xp, const char* program, int version,
                 const char* procedure, xdrproc_t xargs, xdrproc_t xres, bool silent,
@@ -72,6 +72,8 @@ void serve_call(svc_req* rq, SVCXPRT* xp, const char* program, int version,
   Args args{};
   CallLine line = begin_call(program, version, procedure, rq, xp);
   if (!svc_getargs(xp, xargs, reinterpret_cast<char*>(&args))) {
+    // What decoded before the fault (the first strings) is released too.
+    svc_freeargs(xp, xargs, reinterpret_cast<char*>(&args));
     line.add("garbage", "yes");
     finish_call(line, program, version, procedure);
     svcerr_decode(xp);

@@ -7,6 +7,7 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:clnt_tp_create_timed\n"
          "leak:__rpc_uaddr2taddr_af\n"
          "leak:rpcb_set\n"
+         "leak:rpcb_getaddr\n"
          "leak:pmap_set\n";
 }
 

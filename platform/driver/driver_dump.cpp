@@ -1,5 +1,8 @@
-// `pcdrv dump`: the driver's state in a form a person can read.
+// `pcdrv dump`: the driver's state in a form a person can read. Names come
+// from callers and hosts, so their control characters are shown escaped.
 #include "driver_core.h"
+
+#include "shown_text.h"
 
 #include <cstdio>
 #include <string>
@@ -17,10 +20,12 @@ std::string dotted(uint32_t a) {
 }
 
 void line(std::string& out, const char* fmt, auto... args) {
-    char b[512];
+    char b[4096];  // room for a whole mount name escaped
     std::snprintf(b, sizeof b, fmt, args...);
     out += b;
 }
+
+std::string shown(std::string_view text) { return machine::shown_text(text); }
 
 const char* state_name(HelperJob::State s) {
     switch (s) {
@@ -49,8 +54,8 @@ std::string DriverCore::dump() const {
     line(out, "  entries         %u drive, %u printer, %u drives in use\n", i.drive_entries.get(),
          i.printer_entries.get(), i.drives_in_use.get());
     line(out, "  tmoffset        %d\n", i.tmoffset.get_signed());
-    line(out, "  local name      %s%s\n", field_text(i.local_name).c_str(), field_text(i.domain_name).c_str());
-    line(out, "  logon user      %s%s\n", field_text(i.logon_user).c_str(),
+    line(out, "  local name      %s%s\n", shown(field_text(i.local_name)).c_str(), shown(field_text(i.domain_name)).c_str());
+    line(out, "  logon user      %s%s\n", shown(field_text(i.logon_user)).c_str(),
          i.logon_password[0] ? " (password set)" : "");
     for (int k = 0; k < 3; ++k)
         if (i.dns_server[k].get()) line(out, "  dns server      %s\n", dotted(i.dns_server[k].get()).c_str());
@@ -70,12 +75,12 @@ std::string DriverCore::dump() const {
         else if (e.mnt_kind & MNTK_LOCAL_DEVICE) where = std::string(1, static_cast<char>('A' + e.mnt_device)) + ":";
         else where = "(UNC)";
         line(out, "  [%2zu] %-22s %s  server %s  user %s  state 0x%02x options 0x%02x kind 0x%02x\n", k,
-             where.c_str(), field_text(e.mnt_dir).c_str(), dotted(e.mnt_addr.get()).c_str(),
-             field_text(e.mnt_user).c_str(), e.mnt_state, e.mnt_options, e.mnt_kind);
+             where.c_str(), shown(field_text(e.mnt_dir)).c_str(), dotted(e.mnt_addr.get()).c_str(),
+             shown(field_text(e.mnt_user)).c_str(), e.mnt_state, e.mnt_options, e.mnt_kind);
         if (e.mnt_kind & MNTK_PRINTER)
             line(out, "       printer %s  kind %u  flags 0x%x  copies %u  class %s\n",
-                 field_text(e.mnt_printer).c_str(), e.mnt_print_kind.get(), e.mnt_print_flags.get(),
-                 e.mnt_copies.get(), field_text(e.mnt_class).c_str());
+                 shown(field_text(e.mnt_printer)).c_str(), e.mnt_print_kind.get(), e.mnt_print_flags.get(),
+                 e.mnt_copies.get(), shown(field_text(e.mnt_class)).c_str());
     }
     if (!any) line(out, "  (empty)\n");
 
@@ -90,20 +95,20 @@ std::string DriverCore::dump() const {
         std::string host(reinterpret_cast<const char*>(&p[51]), strnlen(reinterpret_cast<const char*>(&p[51]), 81));
         std::string prn(reinterpret_cast<const char*>(&p[246]), strnlen(reinterpret_cast<const char*>(&p[246]), 33));
         line(out, "  %d %s  name %s  host %s  printer %s  state 0x%02x when 0x%02x\n", s + 1, names[s],
-             name.c_str(), host.c_str(), prn.c_str(), p[705], p[704]);
+             shown(name).c_str(), shown(host).c_str(), shown(prn).c_str(), p[705], p[704]);
     }
     if (!any) line(out, "  (empty)\n");
 
     line(out, "Name mappings\n");
     if (mappings_.empty()) line(out, "  (none)\n");
     for (const Mapping& m : mappings_)
-        line(out, "  drive id %u  %-13s %s%s\n", m.drive_id, m.alias.c_str(), m.long_name.c_str(),
+        line(out, "  drive id %u  %-13s %s%s\n", m.drive_id, shown(m.alias).c_str(), shown(m.long_name).c_str(),
              m.chosen ? "" : " (alias asked)");
 
     line(out, "Helper jobs\n");
     if (jobs_.empty()) line(out, "  (none)\n");
     for (const HelperJob& j : jobs_) {
-        line(out, "  #%u code %u %s: %s", j.id, j.code, j.describe.c_str(), state_name(j.state));
+        line(out, "  #%u code %u %s: %s", j.id, j.code, shown(j.describe).c_str(), state_name(j.state));
         if (j.state == HelperJob::State::done) {
             if (j.code == HELPER_JOB_RESOLVE) line(out, " -> %s", dotted(get_be32(j.result.data())).c_str());
             else {

@@ -113,6 +113,20 @@ void unlock(int fd) {
     ::close(fd);
 }
 
+namespace {
+
+thread_local std::string t_damage;
+
+// ERROR_BADDB, with what is wrong and where kept for damage_text().
+LONG damaged(size_t line, const char* what) {
+    t_damage = machine::path("registry").string() + " line " + std::to_string(line) + ": " + what;
+    return ERROR_BADDB;
+}
+
+}  // namespace
+
+std::string damage_text() { return t_damage; }
+
 LONG load(Store& store) {
     store.keys.clear();
     store.keys[""] = Key{};
@@ -120,37 +134,38 @@ LONG load(Store& store) {
     if (!in) return ERROR_SUCCESS;  // a new machine has an empty registry
     std::string line;
     if (!std::getline(in, line)) return ERROR_SUCCESS;
-    if (line != kHeader) return ERROR_BADDB;
+    if (line != kHeader) return damaged(1, "the first line is not \"skerryvane-registry 1\"");
     Key* current = nullptr;
+    size_t number = 1;
     while (std::getline(in, line)) {
+        ++number;
         if (line.empty()) continue;
-        if (line.size() < 2 || line[1] != ' ') return ERROR_BADDB;
+        if (line.size() < 2 || line[1] != ' ' || (line[0] != 'K' && line[0] != 'V'))
+            return damaged(number, "neither a key (\"K \") nor a value (\"V \")");
         std::string_view rest = std::string_view(line).substr(2);
         if (line[0] == 'K') {
             std::string path;
-            if (!unescape(rest, path)) return ERROR_BADDB;
+            if (!unescape(rest, path)) return damaged(number, "a key path with a broken %XX escape");
             path = normalise_path(path);
             Key& k = store.keys[fold(path)];
             k.path = path;
             current = &k;
-        } else if (line[0] == 'V') {
-            if (!current) return ERROR_BADDB;
-            size_t t1 = rest.find('\t');
-            size_t t2 = t1 == std::string_view::npos ? t1 : rest.find('\t', t1 + 1);
-            if (t2 == std::string_view::npos) return ERROR_BADDB;
-            Value v;
-            if (!unescape(rest.substr(0, t1), v.name)) return ERROR_BADDB;
-            std::string type(rest.substr(t1 + 1, t2 - t1 - 1));
-            char* end = nullptr;
-            unsigned long t = std::strtoul(type.c_str(), &end, 10);
-            if (type.empty() || !end || *end || t > 0xFFFFFFFFul) return ERROR_BADDB;
-            v.type = static_cast<DWORD>(t);
-            if (!unhex(rest.substr(t2 + 1), v.data)) return ERROR_BADDB;
-            if (current->find(v.name)) return ERROR_BADDB;
-            current->values.push_back(std::move(v));
-        } else {
-            return ERROR_BADDB;
+            continue;
         }
+        if (!current) return damaged(number, "a value before any key");
+        size_t t1 = rest.find('\t');
+        size_t t2 = t1 == std::string_view::npos ? t1 : rest.find('\t', t1 + 1);
+        if (t2 == std::string_view::npos) return damaged(number, "a value without its type and bytes");
+        Value v;
+        if (!unescape(rest.substr(0, t1), v.name)) return damaged(number, "a value name with a broken %XX escape");
+        std::string type(rest.substr(t1 + 1, t2 - t1 - 1));
+        char* end = nullptr;
+        unsigned long t = std::strtoul(type.c_str(), &end, 10);
+        if (type.empty() || !end || *end || t > 0xFFFFFFFFul) return damaged(number, "a value type that is not a number");
+        v.type = static_cast<DWORD>(t);
+        if (!unhex(rest.substr(t2 + 1), v.data)) return damaged(number, "value bytes that are not pairs of hexadecimal digits");
+        if (current->find(v.name)) return damaged(number, "a second value of the same name");
+        current->values.push_back(std::move(v));
     }
     return ERROR_SUCCESS;
 }

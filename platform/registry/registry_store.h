@@ -47,6 +47,9 @@ template <class Fn>
 LONG with_store(bool change, Fn&& fn);
 
 LONG load(Store& store);
+// After load() found the file damaged (ERROR_BADDB) on this thread: the
+// file, the line and what is wrong with it.
+std::string damage_text();
 LONG save(const Store& store);
 int lock(bool exclusive);  // returns the lock's descriptor, or -1
 void unlock(int fd);

@@ -8,10 +8,13 @@
 //   pcreg delete KEY NAME
 //   pcreg dump [KEY]                 every value of KEY (default: all) and below
 //
-// Exit status: 0 done, 1 the registry refused (its error number printed),
-// 2 a bad command line.
+// Exit status: 0 done, 1 the registry refused (its error number printed;
+// a damaged file is named with its line and what is wrong) or the key of a
+// dump does not exist, 2 a bad command line. Names and texts are shown with
+// their control characters escaped.
 #include "registry.h"
 #include "registry_store.h"
+#include "shown_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +34,13 @@ int usage() {
 }
 
 int refused(const char* what, LONG rc) {
-    std::fprintf(stderr, "pcreg: %s: registry error %ld\n", what, static_cast<long>(rc));
+    if (rc == ERROR_BADDB) {
+        std::fprintf(stderr, "pcreg: the registry is damaged: %s (registry error %ld)\n",
+                     machine::shown_text(registry::damage_text()).c_str(), static_cast<long>(rc));
+        return 1;
+    }
+    std::fprintf(stderr, "pcreg: %s: registry error %ld\n", machine::shown_text(what).c_str(),
+                 static_cast<long>(rc));
     return 1;
 }
 
@@ -46,7 +55,7 @@ std::string show(DWORD type, const std::string& data) {
     if (type == REG_SZ || type == REG_EXPAND_SZ) {
         std::string t = data;
         if (!t.empty() && t.back() == '\0') t.pop_back();
-        return "sz \"" + t + "\"";
+        return "sz \"" + machine::shown_text(t) + "\"";
     }
     std::string out = type == REG_BINARY ? "binary " : "type " + std::to_string(type) + " ";
     for (unsigned char c : data) {
@@ -124,16 +133,24 @@ int remove(const char* key, const char* name) {
 
 int dump(const char* key) {
     std::string want = registry::fold(registry::normalise_path(key ? key : ""));
+    bool found = want.empty();
     LONG rc = registry::with_store(false, [&](registry::Store& s, bool&) -> LONG {
         for (const auto& [folded, k] : s.keys) {
             if (!want.empty() && folded != want && folded.rfind(want + "\\", 0) != 0) continue;
+            found = true;
             if (folded.empty() && k.values.empty()) continue;
-            std::printf("[%s]\n", k.path.c_str());
-            for (const auto& v : k.values) std::printf("  \"%s\" = %s\n", v.name.c_str(), show(v.type, v.data).c_str());
+            std::printf("[%s]\n", machine::shown_text(k.path).c_str());
+            for (const auto& v : k.values)
+                std::printf("  \"%s\" = %s\n", machine::shown_text(v.name).c_str(), show(v.type, v.data).c_str());
         }
         return ERROR_SUCCESS;
     });
-    return rc == ERROR_SUCCESS ? 0 : refused("registry", rc);
+    if (rc != ERROR_SUCCESS) return refused("registry", rc);
+    if (!found) {
+        std::fprintf(stderr, "pcreg: %s: no such key\n", machine::shown_text(key).c_str());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace

@@ -169,4 +169,110 @@ TEST(Pcnet, ViewBrowsesTheKnownServersAndAHostsResources) {
     EXPECT_EQ(pcnet({"view", "a", "b"}).status, 87);
 }
 
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Found as: `pcnet use \\127.0.0.1\export wrongpw` (no local name) showed two
+// "The password is incorrect" boxes and then said "connected" with exit 0:
+// after the disk and NFS-printer attempts, the LPR-printer attempt as
+// "nobody" always succeeded, and `pcnet list` showed the printer like a
+// disk. The same with an unknown user and with a full drive table.
+TEST(Pcnet, AnAnyConnectionRefusedOnTheUserEndsThereAndFails) {
+    machine::TempMachine m;
+    driver::TestDriver drv({"drive-entries=2", "printer-entries=2"});
+    ASSERT_TRUE(drv.loaded());
+    seed_machine();
+    testservers::HostConfig cfg;
+    cfg.users.push_back({"alice", "secret", 1001, 100, {}, "/home/alice", 022});
+    testservers::FakeHost host;
+    ASSERT_TRUE(host.start(cfg)) << host.error();
+    ASSERT_EQ(pcnet({"logon", "alice", "secret"}).status, 0);
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool full_drive_table;
+    } cases[] = {
+        {"a wrong password", {"use", "\\\\127.0.0.1\\export", "wrongpw"}, false},
+        {"an unknown user", {"use", "\\\\127.0.0.1\\export", "/user:nosuch", "pw"}, false},
+        {"a wrong password, the drive table full", {"use", "\\\\127.0.0.1\\export", "wrongpw"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.full_drive_table) {
+            ASSERT_EQ(pcnet({"use", "E:", "\\\\127.0.0.1\\export"}).status, 0);
+            ASSERT_EQ(pcnet({"use", "F:", "\\\\127.0.0.1\\export"}).status, 0);
+        }
+        const PcnetRun r = pcnet(c.args);
+        EXPECT_EQ(r.status, 1223 & 0xFF) << r.out << r.err;
+        EXPECT_NE(r.err.find("pcnet: NPAddConnection failed: 1223 (cancelled)"), std::string::npos) << r.err;
+        EXPECT_EQ(count(r.err, "The password is incorrect."), 1u) << r.err;
+        EXPECT_EQ(r.out.find("connected"), std::string::npos) << r.out;
+        const PcnetRun list = pcnet({"list"});
+        EXPECT_EQ(list.out.find("-      \\\\127.0.0.1"), std::string::npos) << list.out;
+        if (c.full_drive_table) {
+            EXPECT_EQ(pcnet({"delete", "E:"}).status, 0);
+            EXPECT_EQ(pcnet({"delete", "F:"}).status, 0);
+        }
+    }
+    EXPECT_EQ(pcnet({"list"}).out, "no connections\n");
+}
+
+// Found as: every refusal of the driver reached the user as 67 "bad
+// network name", also a local name already connected and a full table; an
+// empty /user: was taken as the password, and `pcnet use '[:' \\h\s` took
+// the share as the password. The provider keeps 67; pcnet says why.
+TEST(Pcnet, RefusalsSayWhyAndTheCommandLineIsReadAsNetReadsIt) {
+    machine::TempMachine m;
+    driver::TestDriver drv({"drive-entries=2", "printer-entries=1"});
+    ASSERT_TRUE(drv.loaded());
+    seed_machine();
+    testservers::HostConfig cfg;
+    cfg.users.push_back({"alice", "secret", 1001, 100, {}, "/home/alice", 022});
+    testservers::FakeHost host;
+    ASSERT_TRUE(host.start(cfg)) << host.error();
+    ASSERT_EQ(pcnet({"logon", "alice", "secret"}).status, 0);
+    for (const char* local : {"E:", "F:", "LPT1"}) ASSERT_EQ(pcnet({"use", local, "\\\\127.0.0.1\\export"}).status, 0);
+    ASSERT_TRUE(host.wait_for_calls("pcnfsd", "AUTH", 3));
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        std::string says;
+        bool asks_pcnfsd;  // false: refused before any connection attempt
+    } cases[] = {
+        {"the local name is taken", {"use", "E:", "\\\\127.0.0.1\\other"}, 67,
+         "pcnet: NPAddConnection failed: 67 (bad network name)\npcnet: E: is already connected to "
+         "\\\\127.0.0.1\\export\n",
+         true},
+        {"no free drive entry", {"use", "G:", "\\\\127.0.0.1\\export"}, 67,
+         "pcnet: the driver's table has no free drive entry\n", true},
+        {"no free printer entry", {"use", "LPT2", "\\\\127.0.0.1\\lp"}, 67,
+         "pcnet: the driver's table has no free printer entry\n", true},
+        {"an empty /user:", {"use", "H:", "\\\\127.0.0.1\\export", "/user:", "pw"}, 87,
+         "pcnet: the option /user: is not known or lacks its value\n", false},
+        {"an unknown option", {"use", "H:", "\\\\127.0.0.1\\export", "/persistent:no"}, 87,
+         "pcnet: the option /persistent:no is not known or lacks its value\n", false},
+        {"a first word that is no device name", {"use", "[:", "\\\\127.0.0.1\\export"}, 1200 & 0xFF,
+         "pcnet: [: is not a local device name (A: to Z:, LPT1 to LPT9)\npcnet: use failed: 1200 (bad local "
+         "device)\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t asked = host.calls("pcnfsd", "AUTH").size();
+        const PcnetRun r = pcnet(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("connected"), std::string::npos) << r.out;
+        if (!c.asks_pcnfsd) {
+            EXPECT_EQ(host.calls("pcnfsd", "AUTH").size(), asked);
+        }
+    }
+}
+
 }  // namespace

@@ -374,6 +374,7 @@ TEST_F(MountPeer, LoginRefusedThreeTimesAtTheTerminal) {
     ASSERT_TRUE(child.started());
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(child.wait_for("[208]")) << child.output();
+        ASSERT_TRUE(child.wait_for_no_echo()) << child.output();
         child.type("wrong\r");
     }
     EXPECT_EQ(child.finish(), 255) << child.output();

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "config_messages.h"
@@ -180,6 +182,18 @@ public:
         return true;
     }
     void type(const std::string& keys) { (void)!::write(master_, keys.data(), keys.size()); }
+    // Waits until the child has turned the terminal's echo off (it prints
+    // a password prompt first and only then reads without echo), so that
+    // keys typed after it are not echoed by the terminal itself.
+    bool wait_for_no_echo(int timeout_ms = 15000) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        termios t{};
+        while (::tcgetattr(master_, &t) == 0 && (t.c_lflag & ECHO)) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
     // Reads the rest and reaps the child (killed after the time-out).
     int finish(int timeout_ms = 15000) {
         drain(master_, out_, timeout_ms);

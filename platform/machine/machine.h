@@ -49,8 +49,9 @@ long setting_number(std::string_view name, long fallback);
 bool set_setting(std::string_view name, std::string_view value);
 bool set_settings(const std::vector<std::pair<std::string, std::string>>& items);
 
-// Counts this process's set_setting and set_settings calls, so that a reader that keeps the
-// settings can tell without a system call that this process changed them.
+// Counts this process's set_setting and set_settings calls, so that a
+// reader that keeps the settings can tell without a system call that this
+// process changed them.
 unsigned long settings_generation();
 
 }  // namespace machine

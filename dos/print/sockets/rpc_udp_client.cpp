@@ -8,6 +8,7 @@
 #include <random>
 
 #include "ks_rpc.h"
+#include "rpc_reply_decode.h"
 
 namespace {
 
@@ -65,27 +66,8 @@ uint32_t be32(const char* p) {
 // Decodes a reply of ours into the results.
 clnt_stat take_reply(CLIENT* cl, int length, xdrproc_t xresults, void* results) {
     UdpClient& c = of(cl);
-    XDR x;
-    xdrmem_create(&x, c.in.data(), static_cast<u_int>(length), XDR_DECODE);
-    rpc_msg reply{};
-    reply.acpted_rply.ar_verf = _null_auth;
-    reply.acpted_rply.ar_verf.oa_base = c.verifier;
-    reply.acpted_rply.ar_results.where = static_cast<caddr_t>(results);
-    reply.acpted_rply.ar_results.proc = xresults;
-    c.error = rpc_err{};
-    if (xdr_replymsg(&x, &reply)) {
-        _seterr_reply(&reply, &c.error);
-        if (c.error.re_status == RPC_SUCCESS && !AUTH_VALIDATE(cl->cl_auth, &reply.acpted_rply.ar_verf)) {
-            c.error.re_status = RPC_AUTHERROR;
-            c.error.re_why = AUTH_INVALIDRESP;
-        }
-    } else {
-        c.error.re_status = RPC_CANTDECODERES;
-        // What the results had decoded before the reply broke off.
-        xdr_free(xresults, static_cast<char*>(results));
-    }
-    XDR_DESTROY(&x);
-    return c.error.re_status;
+    return ks_decode_reply(c.in.data(), static_cast<size_t>(length), xresults, results, cl->cl_auth, c.verifier,
+                           c.error);
 }
 
 clnt_stat udp_call(CLIENT* cl, rpcproc_t procedure, xdrproc_t xargs, void* args, xdrproc_t xresults, void* results,

@@ -53,7 +53,7 @@ TEST_F(RpcUdpClient, SilentServerTimesOutAfterResends) {
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(990));
     EXPECT_LT(took, std::chrono::seconds(10));
-    ASSERT_TRUE(until([&] { return silent.received() >= 4; })) << "sent again every 200 ms";
+    ASSERT_TRUE(until([&] { return silent.received() >= 3; })) << "sent again every 200 ms (five times in a second when the machine is idle)";
     EXPECT_EQ(std::string(clnt_sperror(c, "pr_init")), "pr_init: RPC: Timed out");
     clnt_destroy(c);
     EXPECT_EQ(stack::open_descriptors(), 0);

@@ -18,12 +18,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "browse.h"
 #include "fake_host.h"
+#include "rate_reporter.h"
 #include "machine.h"
 #include "np_records.h"
 #include "provider.h"
@@ -110,18 +110,6 @@ BENCHMARK(BM_ProviderBrowse)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PcnetView)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Showmount)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            auto it = r.counters.find("exports/s");
-            if (it != r.counters.end()) rates[r.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> rates;
-};
-
 bool reg_sz(const char* key, const char* name, const char* text) {
     HKEY h = 0;
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr) != 0) return false;
@@ -170,14 +158,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    RateReporter reporter;
+    bench::RateReporter reporter("exports/s");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     router::unload_provider(g_provider);
     host.stop();
-    const double provider = reporter.rates["BM_ProviderBrowse/real_time"];
-    const double pcnet = reporter.rates["BM_PcnetView/real_time"];
-    const double showmount = reporter.rates["BM_Showmount/real_time"];
+    const double provider = reporter.rate("BM_ProviderBrowse/real_time");
+    const double pcnet = reporter.rate("BM_PcnetView/real_time");
+    const double showmount = reporter.rate("BM_Showmount/real_time");
     std::printf("provider (in process): %.0f exports/s\npcnet view: %.0f exports/s\nshowmount -e: %.0f exports/s\n",
                 provider, pcnet, showmount);
     std::printf("ratio (provider / showmount -e): %.2f\nratio (pcnet view / showmount -e): %.2f\n",

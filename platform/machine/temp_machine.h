@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -29,6 +31,14 @@ public:
     TempMachine& operator=(const TempMachine&) = delete;
 
     const std::filesystem::path& dir() const { return dir_; }
+    // The text of a file of the machine (debug.log, ...); empty when it is
+    // not there.
+    std::string read(const std::string& name) const {
+        std::ifstream in(dir_ / name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
 
 private:
     std::filesystem::path dir_;

@@ -8,17 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace {
-
-std::string debug_log() {
-    std::ifstream in(machine::path("debug.log"));
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class Browse : public ::testing::Test {
 protected:
@@ -35,7 +26,7 @@ TEST_F(Browse, ReadsAListLongerThanOneBufferInOrderAndClosesIt) {
     for (size_t i = 0; i < items.size(); ++i) ASSERT_EQ(items[i].remote_name, "\\\\test\\/share-" + std::to_string(i));
     EXPECT_EQ(items[0].display_type, RESOURCEDISPLAYTYPE_SHARE);
     EXPECT_EQ(items[0].local_name, "");
-    const std::string log = debug_log();
+    const std::string log = m.read("debug.log");
     EXPECT_GT(std::count(log.begin(), log.end(), '\n'), 4);  // several buffers
     EXPECT_NE(log.find("close\n"), std::string::npos);
 }
@@ -46,8 +37,8 @@ TEST_F(Browse, GrowsTheBufferToWhatARecordAsksFor) {
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].remote_name.size(), 20000u + 8);
     const size_t need = sizeof(NETRESOURCEA) + 20008 + 1;
-    EXPECT_NE(debug_log().find("enum 16384\nenum " + std::to_string(need) + "\n"), std::string::npos)
-        << debug_log();
+    EXPECT_NE(m.read("debug.log").find("enum 16384\nenum " + std::to_string(need) + "\n"), std::string::npos)
+        << m.read("debug.log");
 }
 
 TEST_F(Browse, KeepsWhatWasReadBeforeAFailure) {
@@ -55,7 +46,7 @@ TEST_F(Browse, KeepsWhatWasReadBeforeAFailure) {
     EXPECT_EQ(router::browse(p, RESOURCE_GLOBALNET, 0, 0, "short", items), 8u);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[1].remote_name, "b");
-    EXPECT_NE(debug_log().find("close\n"), std::string::npos);
+    EXPECT_NE(m.read("debug.log").find("close\n"), std::string::npos);
 }
 
 TEST_F(Browse, PassesNoRecordForNoNameAndTheProvidersRefusal) {

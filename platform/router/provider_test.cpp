@@ -6,29 +6,19 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace {
-
-std::string debug_log() {
-    std::ifstream in(machine::path("debug.log"));
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(Router, LoadsAProviderRunsItsAttachAndDetachAndFindsEntriesByOrdinal) {
     machine::TempMachine m;
     router::Provider p;
     ASSERT_EQ(router::load_provider("TESTNP.DLL", p), 0u);
-    EXPECT_EQ(debug_log(), "testnp attach\n");
+    EXPECT_EQ(m.read("debug.log"), "testnp attach\n");
     auto caps = reinterpret_cast<DWORD (*)(DWORD)>(router::provider_entry(p, router::kNPGetCaps));
     ASSERT_NE(caps, nullptr);
     EXPECT_EQ(caps(12), 1u);
     EXPECT_EQ(router::provider_entry(p, router::kNPLogon), nullptr);
     router::unload_provider(p);
-    EXPECT_EQ(debug_log(), "testnp attach\ntestnp detach\n");
+    EXPECT_EQ(m.read("debug.log"), "testnp attach\ntestnp detach\n");
     EXPECT_EQ(router::load_provider("NONE.DLL", p), ERROR_FILE_NOT_FOUND);
 }
 

@@ -7,7 +7,8 @@
 //   BM_Showmount       `showmount -e 127.0.0.1` (Debian's nfs-common).
 // Each run reads every line or record and checks the count.
 //
-//   bash scripts/own-network build/<dir>/bench/export_list_bench [--benchmark_min_time=2s]
+//   bash scripts/own-network build/bench/bench/export_list_bench
+// (nine repetitions in turn; the ratios are of their medians)
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -106,9 +107,9 @@ void BM_Showmount(benchmark::State& state) {
     count_exports(state);
 }
 
-BENCHMARK(BM_ProviderBrowse)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PcnetView)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Showmount)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProviderBrowse)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_PcnetView)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_Showmount)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 bool reg_sz(const char* key, const char* name, const char* text) {
     HKEY h = 0;
@@ -157,15 +158,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "export_list_bench: cannot load SKNP32.DLL\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
+    bench::initialize(argc, argv, 9);
     bench::RateReporter reporter("exports/s");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     router::unload_provider(g_provider);
     host.stop();
-    const double provider = reporter.rate("BM_ProviderBrowse/real_time");
-    const double pcnet = reporter.rate("BM_PcnetView/real_time");
-    const double showmount = reporter.rate("BM_Showmount/real_time");
+    const double provider = reporter.rate("BM_ProviderBrowse");
+    const double pcnet = reporter.rate("BM_PcnetView");
+    const double showmount = reporter.rate("BM_Showmount");
     std::printf("provider (in process): %.0f exports/s\npcnet view: %.0f exports/s\nshowmount -e: %.0f exports/s\n",
                 provider, pcnet, showmount);
     std::printf("ratio (provider / showmount -e): %.2f\nratio (pcnet view / showmount -e): %.2f\n",

@@ -16,11 +16,11 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "fake_host.h"
+#include "rate_reporter.h"
 #include "rpc_client.h"
 #include "temp_machine.h"
 
@@ -112,22 +112,6 @@ BENCHMARK(BM_MiniRpcNull)->UseRealTime()->MinTime(0.3);
 BENCHMARK(BM_TirpcNull)->UseRealTime()->MinTime(0.3);
 BENCHMARK(BM_FreshSocketNull)->UseRealTime()->MinTime(0.3);
 
-// Keeps each benchmark's median rate and CPU time per call for the ratio at
-// the end.
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
-            auto it = r.counters.find("calls/s");
-            if (it != r.counters.end()) rates[r.run_name.function_name] = it->second.value;
-            cpu[r.run_name.function_name] = r.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> rates, cpu;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,23 +123,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_port = static_cast<uint16_t>(host.port("nfs", "udp"));
-    // Repetitions in turn unless the command line says otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=15", interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i) given |= std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
-    if (!given) args.insert(args.begin() + 1, {repetitions.data(), interleave.data(), aggregates.data()});
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
-    RateReporter reporter;
+    bench::initialize(argc, argv);
+    bench::RateReporter reporter("calls/s");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     host.stop();
-    const double ours = reporter.rates["BM_MiniRpcNull"], theirs = reporter.rates["BM_TirpcNull"];
-    const double floor = reporter.rates["BM_FreshSocketNull"];
-    auto cpu_us = [&](const char* name) { return reporter.cpu[name] / 1000; };
+    const double ours = reporter.rate("BM_MiniRpcNull"), theirs = reporter.rate("BM_TirpcNull");
+    const double floor = reporter.rate("BM_FreshSocketNull");
+    auto cpu_us = [&](const char* name) { return reporter.cpu(name) / 1000; };
     std::printf("mini RPC client: %.0f calls/s, %.1f us CPU a call\n"
                 "libtirpc clnt_call: %.0f calls/s, %.1f us CPU a call\n"
                 "a fresh Linux socket per call: %.0f calls/s, %.1f us CPU a call\n"

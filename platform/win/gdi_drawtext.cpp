@@ -177,7 +177,7 @@ int DrawTextA(HDC h, LPCSTR text, int count, LPRECT rect, UINT format) {
         if (format & DT_CENTER) left = rect->left + (width - l.width) / 2;
         else if (format & DT_RIGHT) left = rect->right - l.width;
         POINT s = to_surface(*d, left, top + static_cast<int>(i) * line_height);
-        TextLine line{l.text, l.advances, l.underline};
+        TextLine line{l.text, l.advances, l.underline, (format & DT_EXPANDTABS) != 0};
         paint_line(*d, f, s.x, s.y, line, d->a.bk_mode == OPAQUE, (format & DT_NOCLIP) ? nullptr : &limit);
     }
     record(*d, DrawRecord{"DrawText", rect_to_device(*d, *rect), {to_device(*d, rect->left, top)}, std::string(src),

@@ -46,7 +46,8 @@ void paint_line(Dc& d, const font_model::Font& font, int left, int top, const Te
         int a = line.advances[i];
         if (x + a + font.em >= room.left && x - font.em < room.right) {
             xs.push_back(x);
-            visible.push_back(line.text[i]);
+            // A tab that the layout widened is room, not a character.
+            visible.push_back(line.text[i] == '\t' && line.tabs_expanded ? ' ' : line.text[i]);
         }
         x += a;
     }
@@ -149,6 +150,7 @@ BOOL text_out(HDC h, int x, int y, UINT options, LPCRECT rect, std::string_view 
     font_model::Metrics m = font_model::metrics(f);
     TextLine line;
     line.text = text;
+    line.tabs_expanded = tabbed;
     if (tabbed) {
         POINT start = (d->a.align & TA_UPDATECP) ? d->a.pos : POINT{x, y};
         line.advances = tabbed_advances(f, text, start.x - tab_origin, positions, tabs);

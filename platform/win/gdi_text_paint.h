@@ -16,6 +16,7 @@ struct TextLine {
     std::string_view text;
     std::vector<int> advances;     // per character; tabs already widened
     std::vector<size_t> underline; // characters to underline (mnemonics), in order
+    bool tabs_expanded = false;    // tabs are spacing, not drawn
 };
 
 // Draws a line whose cell has its top-left corner at (left, top) in surface

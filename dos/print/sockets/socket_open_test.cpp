@@ -189,6 +189,23 @@ TEST_F(SocketOpen, NonBlockingConnectGoesOnToConnected) {
     EXPECT_TRUE(no_descriptor_open());
 }
 
+TEST_F(SocketOpen, ABoundNonBlockingSocketStillConnects) {
+    // bind opens sending and receiving, which alone must not read as a
+    // connect under way: the first connect really starts one.
+    Listener l;
+    int t = ks_socket(KS_AF_INET, KS_SOCK_STREAM, 0);
+    ks_sockaddr_in any = address("0.0.0.0", 0);
+    ASSERT_EQ(ks_bind(t, &any, sizeof any), 0);
+    uint8_t on = 1;
+    ASSERT_EQ(ks_ioctl(t, KS_FIONBIO, &on), 0);
+    EXPECT_EQ(finish_connect(t, address("127.0.0.1", l.port)), KS_EISCONN);
+    int peer = ::accept(l.fd, nullptr, nullptr);
+    EXPECT_GE(peer, 0);
+    ::close(peer);
+    ks_close(t);
+    EXPECT_TRUE(no_descriptor_open());
+}
+
 TEST_F(SocketOpen, BoundUdpSocketConnectsToItsPeer) {
     nettest::UdpPeer echo("127.0.0.1", 0, [](const nettest::Bytes& r, int) -> std::vector<nettest::Bytes> { return {r}; });
     int u = bound_udp();

@@ -11,17 +11,20 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "dos_drives.h"
+#include "dos_errno.h"
+#include "dos_text_mode.h"
 #include "machine.h"
 
 namespace dos {
 namespace {
 
 constexpr size_t kMaxHandles = 20;  // DOS FILES= of a small PC
-constexpr size_t kBufferSize = 4096;
+constexpr size_t kBufferSize = 32768;
 
 struct File {
     int fd = -1;
@@ -29,6 +32,13 @@ struct File {
     std::vector<unsigned char> buf;  // read-ahead of raw bytes
     size_t pos = 0;                  // next unread byte in buf
     bool eof_mark = false;           // Ctrl-Z met in text mode
+    // Where the next Ctrl-Z of the read-ahead is (its size when none);
+    // looked for again after each refill.
+    size_t ctrl_z = 0;
+    bool ctrl_z_known = false;
+    // Text-mode writes: the bytes with CR LF.
+    std::unique_ptr<unsigned char[]> out;
+    size_t out_room = 0, out_len = 0;
 };
 
 std::mutex g_mutex;
@@ -64,12 +74,16 @@ std::string match_entry(const std::string& dir, const std::string& name) {
     return out;
 }
 
+}  // namespace
+
 int errno_to_dos(int e) {
     switch (e) {
         case ENOENT: return err_file_not_found;
         case ENOTDIR: return err_path_not_found;
         case EMFILE:
         case ENFILE: return err_too_many_open;
+        case ENOSPC:
+        case EDQUOT: return err_disk_full;
         case EACCES:
         case EPERM:
         case EISDIR:
@@ -77,6 +91,8 @@ int errno_to_dos(int e) {
         default: return err_access_denied;
     }
 }
+
+namespace {
 
 File* lookup(int handle) {
     if (handle < 0 || static_cast<size_t>(handle) >= kMaxHandles) return nullptr;
@@ -89,6 +105,7 @@ bool fill(File& f, int& err) {
     if (f.pos < f.buf.size()) return true;
     f.buf.resize(kBufferSize);
     f.pos = 0;
+    f.ctrl_z_known = false;
     ssize_t n;
     do {
         n = ::read(f.fd, f.buf.data(), kBufferSize);
@@ -121,6 +138,62 @@ int next_text_byte(File& f, int& err) {
         }
         return c;
     }
+}
+
+// Text-mode read of up to n bytes: CR LF as LF, Ctrl-Z as the end. The
+// Ctrl-Z is looked for once a block; the bytes before it convert as a
+// block (dos_text_mode.h).
+int read_text(File& f, unsigned char* out, size_t n, size_t& got) {
+    int err = 0;
+    while (got < n && !f.eof_mark) {
+        if (!fill(f, err)) return err;
+        if (!f.ctrl_z_known || f.ctrl_z < f.pos) {
+            const auto* z = static_cast<const unsigned char*>(
+                std::memchr(f.buf.data() + f.pos, 0x1A, f.buf.size() - f.pos));
+            f.ctrl_z = z ? static_cast<size_t>(z - f.buf.data()) : f.buf.size();
+            f.ctrl_z_known = true;
+        }
+        if (f.pos == f.ctrl_z) {
+            f.eof_mark = true;  // the mark stays unread
+            break;
+        }
+        // Never more bytes in than there is room for out. The block's last
+        // byte stays for the step below unless a Ctrl-Z or the room ends
+        // the span first.
+        const size_t span = std::min(f.ctrl_z, f.pos + (n - got)) - f.pos;
+        const bool to_block_end = f.pos + span == f.buf.size();
+        size_t produced = 0;
+        f.pos += text_compact(f.buf.data() + f.pos, to_block_end ? span : span + 1, out + got, produced);
+        got += produced;
+        if (!to_block_end) continue;
+        // The block's last byte: a CR there is dropped when the next block
+        // begins with LF.
+        const unsigned char c = f.buf[f.pos++];
+        if (c == '\r') {
+            if (!fill(f, err)) {
+                if (err) return err;
+            } else if (f.buf[f.pos] == '\n') {
+                continue;
+            }
+        }
+        out[got++] = c;
+    }
+    return 0;
+}
+
+// Text-mode write: every LF as CR LF, into the file's own staging buffer.
+void text_out(File& f, const unsigned char* in, size_t n) {
+    if (f.out_room < 2 * n) {
+        f.out.reset(new unsigned char[2 * n]);
+        f.out_room = 2 * n;
+    }
+    f.out_len = text_expand(in, n, f.out.get());
+}
+
+size_t free_slot() {
+    size_t slot = 0;
+    while (slot < kMaxHandles && g_files[slot].fd >= 0) ++slot;
+    return slot;
 }
 
 }  // namespace
@@ -197,8 +270,7 @@ int open(std::string_view path, unsigned mode, int& handle) {
     if (::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return err_access_denied;
 
     std::lock_guard lock(g_mutex);
-    size_t slot = 0;
-    while (slot < kMaxHandles && g_files[slot].fd >= 0) ++slot;
+    const size_t slot = free_slot();
     if (slot == kMaxHandles) return err_too_many_open;
     int fd = ::open(host.c_str(), flags, 0644);
     if (fd < 0) {
@@ -249,16 +321,17 @@ int read(int handle, void* buf, size_t n, size_t& got) {
     if (!f) return err_invalid_handle;
     auto* out = static_cast<unsigned char*>(buf);
     int err = 0;
-    if (f->text) {
-        while (got < n) {
-            int c = next_text_byte(*f, err);
-            if (c == -2) return err;
-            if (c < 0) break;
-            out[got++] = static_cast<unsigned char>(c);
-        }
-        return 0;
-    }
+    if (f->text) return read_text(*f, out, n, got);
     while (got < n) {
+        if (f->pos == f->buf.size() && n - got >= kBufferSize) {
+            // Nothing read ahead and a large request: straight into it.
+            const ssize_t r = ::read(f->fd, out + got, n - got);
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) return errno_to_dos(errno);
+            if (r == 0) break;
+            got += static_cast<size_t>(r);
+            continue;
+        }
         if (!fill(*f, err)) {
             if (err) return err;
             break;
@@ -283,15 +356,12 @@ int write(int handle, const void* buf, size_t n, size_t& put) {
     f->buf.clear();
     f->pos = 0;
     const auto* in = static_cast<const unsigned char*>(buf);
-    std::vector<unsigned char> converted;
+    size_t total = n;
     if (f->text) {
-        for (size_t i = 0; i < n; ++i) {
-            if (in[i] == '\n') converted.push_back('\r');
-            converted.push_back(in[i]);
-        }
-        in = converted.data();
+        text_out(*f, in, n);
+        in = f->out.get();
+        total = f->out_len;
     }
-    size_t total = f->text ? converted.size() : n;
     size_t done = 0;
     while (done < total) {
         ssize_t w = ::write(f->fd, in + done, total - done);
@@ -365,6 +435,41 @@ int access_read(std::string_view path) {
     std::string host;
     if (int rc = map_path(path, host); rc != 0) return rc;
     if (::access(host.c_str(), R_OK) != 0) return errno_to_dos(errno);
+    return 0;
+}
+
+int open_standard(int which, int& handle) {
+    if (which < 0 || which > 2) return err_invalid_handle;
+    std::lock_guard lock(g_mutex);
+    const size_t slot = free_slot();
+    if (slot == kMaxHandles) return err_too_many_open;
+    const int fd = ::fcntl(which, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0) return err_invalid_handle;
+    File& f = g_files[slot];
+    f = File{};
+    f.fd = fd;
+    f.text = true;
+    handle = static_cast<int>(slot);
+    return 0;
+}
+
+int set_text_mode(int handle, bool text) {
+    std::lock_guard lock(g_mutex);
+    File* f = lookup(handle);
+    if (!f) return err_invalid_handle;
+    f->text = text;
+    return 0;
+}
+
+int file_identity(int handle, FileIdentity& id) {
+    std::lock_guard lock(g_mutex);
+    File* f = lookup(handle);
+    if (!f) return err_invalid_handle;
+    struct stat st{};
+    if (::fstat(f->fd, &st) != 0) return errno_to_dos(errno);
+    if (!S_ISREG(st.st_mode)) return err_invalid_function;  // a device or pipe
+    id.volume = st.st_dev;
+    id.index = st.st_ino;
     return 0;
 }
 

@@ -23,6 +23,7 @@ enum : int {
     err_invalid_handle = 6,
     err_invalid_drive = 15,
     err_sharing_violation = 32,
+    err_disk_full = 39,
 };
 
 // Open modes: the access in the low two bits as int 21h AH=3Dh takes it, the
@@ -36,6 +37,9 @@ enum : unsigned {
     open_create = 0x1000,    // create or truncate (AH=3Ch)
     open_text = 0x2000,
 };
+
+// What AH=5Ah gives when it finds no free name.
+enum : int { err_file_exists = 80 };
 
 enum class Seek { set = 0, cur = 1, end = 2 };
 
@@ -59,6 +63,41 @@ enum class Seek { set = 0, cur = 1, end = 2 };
 
 // access(): 0 when the file exists and can be read, else a DOS error.
 [[nodiscard]] int access_read(std::string_view path);
+
+// The standard handles a DOS program starts with (0 input, 1 output, 2
+// error), in text mode as the C run time opens stdin and stdout. The
+// handle is a table slot of its own; closing it leaves the process's own
+// descriptor open.
+[[nodiscard]] int open_standard(int which, int& handle);
+// setmode(): switches an open handle between text and binary mode.
+[[nodiscard]] int set_text_mode(int handle, bool text);
+
+// What tells two names of one file apart from two files: the volume's
+// serial number and the file's index on it (as GetFileInformationByHandle
+// gives them in a Windows DOS box). Only a disk file has one: a device,
+// pipe or directory gives err_invalid_function.
+struct FileIdentity {
+    uint64_t volume = 0;
+    uint64_t index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+[[nodiscard]] int file_identity(int handle, FileIdentity& id);
+[[nodiscard]] int file_identity(std::string_view path, FileIdentity& id);
+
+// AH=5Ah: creates a new file of a unique name in the directory dir (a DOS
+// path, "" for the current directory of the current drive, "x:" for that
+// drive's), open for writing with the given extra mode bits; path gets the
+// file's DOS path (dir followed by the name).
+[[nodiscard]] int create_temp(std::string_view dir, unsigned mode, int& handle, std::string& path);
+// AH=41h: deletes a file.
+[[nodiscard]] int remove(std::string_view path);
+// Puts the file from in place of the file to in one step, so that to names
+// either its old content or the new one, never a part (MoveFileEx with
+// MOVEFILE_REPLACE_EXISTING). A to that does not exist yet is created. The
+// replaced file's host permissions carry over, so that replacing a file
+// never lets more people read it than before; a to that is a symbolic
+// link on the host has the file it names replaced.
+[[nodiscard]] int replace(std::string_view from, std::string_view to);
 
 // Number of handles open (tests check that nothing leaks).
 int open_handle_count();

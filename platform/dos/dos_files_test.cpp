@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 #include <string>
 
 #include "dos_drives.h"
@@ -137,6 +138,70 @@ TEST_F(DosFiles, EachContextKeepsItsOwnCurrentDirectory) {
     EXPECT_EQ(cwd, "ONE");
     dos::set_context_key(nullptr);
     g_key = 0;
+}
+
+}  // namespace
+
+namespace {
+
+std::string read_all(int h, size_t chunk) {
+    std::string all;
+    std::vector<char> buf(chunk);
+    size_t got = 0;
+    while (dos::read(h, buf.data(), chunk, got) == 0 && got > 0) all.append(buf.data(), got);
+    return all;
+}
+
+TEST_F(DosFiles, TextModeReadsTheSameInAnyChunkSize) {
+    // CR LF pairs with the CR last in a block of the read-ahead (of 4 or
+    // 32 KiB) and its LF first in the next, bare CRs, then a Ctrl-Z that
+    // ends the text.
+    std::string raw, want;
+    for (size_t boundary : {4096u, 32768u, 65536u}) {
+        want += std::string(boundary - 1 - raw.size(), 'a') + "\n";
+        raw += std::string(boundary - 1 - raw.size(), 'a') + "\r\n";
+    }
+    raw += "b\r\rx\r\n\x1a" "tail\r\n";
+    want += "b\r\rx\n";
+    std::ofstream(machine::drive_root('c') / "c.txt", std::ios::binary) << raw;
+    for (size_t chunk : {1u, 2u, 3u, 7u, 4095u, 4096u, 65536u, 200000u}) {
+        SCOPED_TRACE(chunk);
+        int h = -1;
+        ASSERT_EQ(dos::open("c:\\c.txt", dos::open_read | dos::open_text, h), 0);
+        EXPECT_EQ(read_all(h, chunk), want);
+        EXPECT_EQ(dos::close(h), 0);
+    }
+}
+
+TEST_F(DosFiles, ATempFileTakesTheOldFilesPlaceWhole) {
+    const auto dir = machine::drive_root('c') / "d";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "old.txt") << "old";
+    int h = -1;
+    std::string temp;
+    ASSERT_EQ(dos::create_temp("c:\\d", dos::open_text, h, temp), 0);
+    EXPECT_EQ(temp.rfind("c:\\d\\", 0), 0u) << temp;
+    size_t put = 0;
+    ASSERT_EQ(dos::write(h, "new\n", 4, put), 0);
+    ASSERT_EQ(dos::close(h), 0);
+
+    dos::FileIdentity a, b;
+    ASSERT_EQ(dos::file_identity("c:\\d\\old.txt", a), 0);
+    ASSERT_EQ(dos::file_identity("C:\\D\\.\\OLD.TXT", b), 0);
+    EXPECT_EQ(a, b);
+    ASSERT_EQ(dos::file_identity(temp, b), 0);
+    EXPECT_FALSE(a == b);
+    EXPECT_EQ(dos::file_identity("c:\\d", b), dos::err_invalid_function) << "a directory has none";
+
+    ASSERT_EQ(dos::replace(temp, "c:\\d\\old.txt"), 0);
+    std::ifstream in(dir / "old.txt", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all, "new\r\n");
+    EXPECT_EQ(dos::remove(temp), dos::err_file_not_found);
+    EXPECT_EQ(dos::remove("c:\\d"), dos::err_access_denied);
+    EXPECT_EQ(dos::remove("c:\\d\\old.txt"), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+    EXPECT_EQ(dos::create_temp("c:\\nodir", 0, h, temp), dos::err_path_not_found);
 }
 
 }  // namespace

@@ -213,9 +213,13 @@ bool set_settings(const std::vector<std::pair<std::string, std::string>>& items)
     struct Bump {
         ~Bump() { g_settings_generation.fetch_add(1, std::memory_order_release); }
     } bump;
-    for (const auto& [name, value] : items)
-        if (trim(name).empty() || name.find('=') != std::string::npos || !one_line(name) || !one_line(value))
+    for (const auto& [name, value] : items) {
+        const std::string n = trim(name);
+        // A name that begins as a comment would be written and never read.
+        if (n.empty() || n[0] == '#' || n[0] == ';' || name.find('=') != std::string::npos || !one_line(name) ||
+            !one_line(value))
             return false;
+    }
     SettingsLock lock;
     if (!lock.held()) return false;
     std::vector<std::string> lines;

@@ -45,7 +45,8 @@ long setting_number(std::string_view name, long fallback);
 // Writes or replaces settings, all or none: the file is changed under a
 // lock and replaced whole, so that writers at once lose nothing and readers
 // never see half a file. False when the file cannot be written or a name or
-// value could not stand on one line (a line break, a NUL, '=' in a name).
+// value could not stand on one line (a line break, a NUL, '=' in a name), or
+// a name begins as a comment does ('#', ';').
 bool set_setting(std::string_view name, std::string_view value);
 bool set_settings(const std::vector<std::pair<std::string, std::string>>& items);
 

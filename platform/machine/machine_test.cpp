@@ -122,7 +122,7 @@ TEST(Machine, SettingsThatCannotStandOnOneLineChangeNothing) {
     ASSERT_TRUE(machine::set_setting("kept", "1"));
     const std::pair<std::string, std::string> bad[] = {
         {"a", "1\nstack.address = 6.6.6.6"}, {"a", "1\r"}, {"a=b", "1"}, {" ", "1"}, {"a\n", "1"},
-        {"a", std::string("1\0x", 3)}};
+        {"a", std::string("1\0x", 3)}, {"#a", "1"}, {" ;a", "1"}};
     for (const auto& b : bad) {
         EXPECT_FALSE(machine::set_settings({{"kept", "2"}, b})) << b.first << "=" << b.second;
         EXPECT_EQ(machine::setting("kept").value(), "1");

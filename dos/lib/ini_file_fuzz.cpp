@@ -7,7 +7,6 @@
 // holding '/' are skipped: a continuation path beginning with '/' is a host
 // path, and the fuzzer should not read the host's files.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include "dos_files.h"
 #include "ini_file.h"
 #include "machine.h"
+#include "temp_machine.h"
 
 namespace {
 
@@ -31,20 +31,13 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-struct Machine {
-    std::filesystem::path dir;
+// The machine the reader's files live on, with the continuation file.
+struct Machine : machine::TempMachine {
     Machine() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "ini-fuzz-XXXXXX").string();
-        dir = ::mkdtemp(tmpl.data());
-        ::setenv("PC_ROOT", dir.c_str(), 1);
         ::unsetenv("MORAV");
         std::ofstream(machine::drive_root('c') / "CONT.INI", std::ios::binary)
             << "[morav general]\nuser = cont\n[continuation-file morav.ini]\n[morav skerry]\nkey=1\n= 2\n";
-        g_file = (dir / "morav.ini").string();
-    }
-    ~Machine() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        g_file = (dir() / "morav.ini").string();
     }
 };
 

@@ -7,7 +7,6 @@
 // one of the reader's failures, and the text is NUL-terminated and no longer
 // than that length.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,21 +17,14 @@
 #include <vector>
 
 #include "msg_catalogue.h"
+#include "temp_machine.h"
 
 namespace {
 
-struct Directory {
-    std::filesystem::path dir;
-    Directory() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "msg-fuzz-XXXXXX").string();
-        dir = ::mkdtemp(tmpl.data());
-        ::setenv("MORAVMSG", dir.c_str(), 1);
-    }
-    ~Directory() {
-        msg_file_close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+// The catalogue's directory: MORAVMSG names a fresh machine's.
+struct Directory : machine::TempMachine {
+    Directory() { ::setenv("MORAVMSG", dir().c_str(), 1); }
+    ~Directory() { msg_file_close(); }
 };
 
 void look_up(unsigned number, size_t size) {
@@ -54,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
     {
-        std::ofstream f(d.dir / "fuzz.msg", std::ios::binary | std::ios::trunc);
+        std::ofstream f(d.dir() / "fuzz.msg", std::ios::binary | std::ios::trunc);
         f << std::string(size_t{data[0]} * 32, '.') << text;
     }
     if (msg_file_open("fuzz.msg") != 0) std::abort();

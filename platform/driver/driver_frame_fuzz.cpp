@@ -19,6 +19,7 @@
 #include "driver_frame.h"
 #include "driver_status.h"
 #include "mount.h"
+#include "temp_machine.h"
 
 namespace {
 
@@ -28,19 +29,6 @@ constexpr int kMaxRequests = 64;
 void check(bool ok) {
     if (!ok) std::abort();
 }
-
-struct Machine {
-    std::filesystem::path dir;
-    Machine() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "driver-fuzz-XXXXXX").string();
-        dir = ::mkdtemp(tmpl.data());
-        ::setenv("PC_ROOT", dir.c_str(), 1);
-    }
-    ~Machine() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
 
 struct Pair {
     int fd[2] = {-1, -1};
@@ -78,7 +66,7 @@ void serve(driver::DriverCore& core, driver::DriverRequest& r) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Machine machine;
+    static machine::TempMachine machine;
     if (size > kMaxInput) return 0;
     Pair p;
     if (size) check(::send(p.fd[0], data, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size));

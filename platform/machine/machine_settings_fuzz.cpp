@@ -4,9 +4,6 @@
 // before and after the set, except the one set, which reads back as its
 // value without the blanks around it; a refused set leaves the file as it
 // was, byte for byte.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -20,21 +17,9 @@
 #include <string>
 
 #include "machine.h"
+#include "temp_machine.h"
 
 namespace {
-
-struct Machine {
-    std::filesystem::path dir;
-    Machine() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "machine-fuzz-XXXXXX").string();
-        dir = ::mkdtemp(tmpl.data());
-        ::setenv("PC_ROOT", dir.c_str(), 1);
-    }
-    ~Machine() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
 
 std::string trimmed(std::string s) {
     const char* blanks = " \t\r\n";
@@ -70,7 +55,7 @@ std::map<std::string, std::string> names_in(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Machine machine;
+    static machine::TempMachine machine;
     size_t at = 0;
     auto take = [&](size_t max) {
         if (at >= size) return std::string();
@@ -83,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     const std::string name = take(24), value = take(40);
     const std::string text(reinterpret_cast<const char*>(data) + at, size - at);
-    const std::filesystem::path file = machine.dir / "machine.ini";
+    const std::filesystem::path file = machine.dir() / "machine.ini";
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 
     const auto names = names_in(text);

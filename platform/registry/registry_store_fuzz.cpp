@@ -2,9 +2,6 @@
 // It is either refused as damaged (ERROR_BADDB) or read whole; a registry
 // that was read is written back and must read again to the same keys and
 // values, so that no file the reader takes can change on its next save.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,21 +10,9 @@
 
 #include "machine.h"
 #include "registry_store.h"
+#include "temp_machine.h"
 
 namespace {
-
-struct Machine {
-    std::filesystem::path dir;
-    Machine() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "registry-fuzz-XXXXXX").string();
-        dir = ::mkdtemp(tmpl.data());
-        ::setenv("PC_ROOT", dir.c_str(), 1);
-    }
-    ~Machine() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
 
 bool same(const registry::Store& a, const registry::Store& b) {
     if (a.keys.size() != b.keys.size()) return false;
@@ -47,8 +32,8 @@ bool same(const registry::Store& a, const registry::Store& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Machine machine;
-    const std::filesystem::path file = machine.dir / "registry";
+    static machine::TempMachine machine;
+    const std::filesystem::path file = machine.dir() / "registry";
     {
         std::ofstream f(file, std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -7,6 +7,8 @@
 
 #include "connect_test_support.h"
 #include "enum_test_support.h"
+#include "handles.h"
+#include "sync.h"
 
 #include <gtest/gtest.h>
 
@@ -86,8 +88,19 @@ TEST(SilentHost, GivesAnEmptyListWithinTheTimeOutsAndFreesTheSemaphore) {
     {
         HANDLE h = 0;
         std::thread first([&] { items = browse(RESOURCE_GLOBALNET, RESOURCETYPE_ANY, 0, "\\\\127.0.0.2", end); });
-        // Give the first a head start into the host's time-outs.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // Wait (bounded) until the first holds the semaphore in the host's
+        // time-outs, so that the second must wait for it however slow the
+        // machine is to start the first.
+        const HANDLE semaphore = sknp32::provider_state().enum_semaphore;
+        bool held = false;
+        for (int i = 0; i < 1000 && !held; ++i) {
+            held = WaitForSingleObject(semaphore, 0) == WAIT_TIMEOUT;
+            if (!held) {
+                ReleaseSemaphore(semaphore, 1, nullptr);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        EXPECT_TRUE(held);
         second = std::thread([&] {
             DWORD e = 0;
             const auto domain = browse(RESOURCE_GLOBALNET, 0, 0, nullptr, e);

@@ -111,3 +111,13 @@ function(sk_glob_library target kind)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/fuzz.cmake)
+
+# sk_win16_program(target NAME name SOURCES ... [LIBS ...])
+# A 16-bit Windows program of the suite: the module <name>.so in lib/ with
+# an exported extern "C" WinMain and SK_MODULE_BITS(16) in its sources,
+# started as a task by `win16 <name>` (or by another task).
+function(sk_win16_program target)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;LIBS" ${ARGN})
+  sk_dll(${target} SOURCES ${A_SOURCES} LIBS sk_win ${A_LIBS})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${A_NAME})
+endfunction()

@@ -1,14 +1,23 @@
-// MessageBox, headless. Every box is recorded in a journal (owner, text,
-// caption, style) and answered:
+// MessageBox. A box is a real modal window (class "SkMessageBox", its
+// buttons children with the answers' ids, its text a child with id 0xFFFF)
+// whose loop runs the caller's messages and timers while it is up; its
+// owner (and, for MB_TASKMODAL, every top-level window of the task) is
+// disabled meanwhile. Every box is recorded in a journal (owner, text,
+// caption, style, answer; also in the UI journal, journal.h) and answered:
 //   - by the in-process script a test installs (msgbox_script_install);
 //   - else by the script file that SK_MSGBOX_SCRIPT names, one answer a line
 //     (a number or a name: OK, CANCEL, ABORT, RETRY, IGNORE, YES, NO), taken
 //     from the top under a lock, so that child processes can be scripted too;
+//   - else, while a UI driver runs (ui_driver.h), by the driver: a click on
+//     a button, a key, or its `answer` action;
 //   - else (a person at a terminal) the box is printed on standard error and
 //     takes its default button.
+// A scripted answer may say how long the box stays up first ("RETRY after
+// 3000": three seconds of the clock, during which timers keep firing).
 // A box that finds a script installed but exhausted is not answered: it is
 // journalled as unscripted, printed on standard error with the journal, and
-// MessageBox returns 0 (failure), so that a test sees it instead of hanging.
+// MessageBox returns 0 (failure), so that a test sees it instead of hanging;
+// so is a box still up when the UI driver's script ends.
 // SK_MSGBOX_JOURNAL names a file to which every box is appended as well.
 #pragma once
 
@@ -65,9 +74,22 @@ struct MessageBoxRecord {
 // The button a box of this style takes when nobody chooses.
 int msgbox_default_answer(UINT style);
 
+struct BoxAnswer {
+    int button = 0;
+    DWORD after_ms = 0;  // how long the box stays up before it is answered
+};
+
 // Installs an in-process script (replacing any), clears the journal and the
 // unscripted count. msgbox_script_remove goes back to the unscripted mode.
 void msgbox_script_install(std::vector<int> answers);
+void msgbox_script_install_timed(std::vector<BoxAnswer> answers);
+// Adds an answer to the end of the script, installing one when none is (the
+// UI driver's `answer` action).
+void msgbox_script_append(BoxAnswer answer);
+// Parses "RETRY", "4", "idretry after 250"; false when the line is none.
+bool msgbox_parse_answer(const std::string& line, BoxAnswer* out);
+// The box window now up (the innermost), or 0.
+HWND msgbox_current();
 void msgbox_script_remove();
 // Answers not yet taken by a box.
 size_t msgbox_script_left();

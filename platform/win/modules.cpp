@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -257,26 +258,12 @@ void detach_all_at_exit() {
 
 }  // namespace
 
-HMODULE LoadLibraryA(LPCSTR name) {
-    if (!name || !*name) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return ERROR_FILE_NOT_FOUND;
-    }
-    std::string stem = stem_of(name);
-    std::lock_guard lock(g_mutex);
+namespace {
+
+// Loads the file at `path` as a new module of the stem; the caller holds
+// g_mutex. Results below HINSTANCE_ERROR are failures, as LoadLibrary's.
+HMODULE load_new(const std::string& stem, const std::string& path, const std::string& dos_file, LPCSTR name) {
     auto& m = modules();
-    for (size_t i = 0; i < m.size(); ++i) {
-        if (m[i].dl && m[i].stem == stem) {
-            ++m[i].refs;
-            return handle_of(i);
-        }
-    }
-    std::string dos_file;
-    std::string path = locate_module(name, stem, dos_file);
-    if (path.empty()) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return ERROR_FILE_NOT_FOUND;
-    }
     void* dl = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!dl) {
         const char* why = ::dlerror();
@@ -324,6 +311,58 @@ HMODULE LoadLibraryA(LPCSTR name) {
         return 0;
     }
     std::atexit(detach_all_at_exit);
+    return h;
+}
+
+}  // namespace
+
+HMODULE LoadLibraryA(LPCSTR name) {
+    if (!name || !*name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return ERROR_FILE_NOT_FOUND;
+    }
+    std::string stem = stem_of(name);
+    std::lock_guard lock(g_mutex);
+    auto& m = modules();
+    for (size_t i = 0; i < m.size(); ++i) {
+        if (m[i].dl && m[i].stem == stem) {
+            ++m[i].refs;
+            return handle_of(i);
+        }
+    }
+    std::string dos_file;
+    std::string path = locate_module(name, stem, dos_file);
+    if (path.empty()) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return ERROR_FILE_NOT_FOUND;
+    }
+    return load_new(stem, path, dos_file, name);
+}
+
+HINSTANCE win::load_program_module(std::string_view name, HINSTANCE* previous) {
+    if (previous) *previous = 0;
+    std::string stem = stem_of(name);
+    if (stem.empty()) return ERROR_FILE_NOT_FOUND;
+    std::lock_guard lock(g_mutex);
+    auto& m = modules();
+    HINSTANCE first = 0;
+    for (size_t i = 0; i < m.size() && !first; ++i)
+        if (m[i].dl && m[i].stem == stem) first = handle_of(i);
+    std::string dos_file;
+    std::string path = locate_module(stem, stem, dos_file);
+    if (path.empty()) return ERROR_FILE_NOT_FOUND;
+    std::string shown(name);
+    if (!first) return load_new(stem, path, dos_file, shown.c_str());
+    // A later instance: a private copy of the file, so that its data is its
+    // own while the libraries it uses stay the ones already loaded.
+    char dir[] = "/tmp/sk-instance-XXXXXX";
+    if (!::mkdtemp(dir)) return ERROR_BAD_FORMAT;
+    std::string copy = std::string(dir) + "/" + stem + ".so";
+    std::error_code ec;
+    std::filesystem::copy_file(path, copy, ec);
+    HMODULE h = ec ? static_cast<HMODULE>(ERROR_BAD_FORMAT) : load_new(stem, copy, dos_file, shown.c_str());
+    std::filesystem::remove_all(dir, ec);
+    if (h >= HINSTANCE_ERROR && previous) *previous = first;
     return h;
 }
 
@@ -455,4 +494,30 @@ int GetModuleUsage(HINSTANCE h) {
     std::lock_guard lock(g_mutex);
     Module* mod = find(h);
     return mod ? static_cast<int>(mod->refs) : 0;
+}
+
+std::string win::module_name(HINSTANCE h) {
+    if (h == kMainModule || h == 0) return "";
+    std::lock_guard lock(g_mutex);
+    Module* mod = find(h);
+    return mod ? mod->stem : std::string();
+}
+
+HINSTANCE win::other_instance(HINSTANCE h) {
+    std::lock_guard lock(g_mutex);
+    Module* mod = find(h);
+    if (!mod) return 0;
+    auto& m = modules();
+    for (size_t i = 0; i < m.size(); ++i)
+        if (m[i].dl && handle_of(i) != h && m[i].stem == mod->stem) return handle_of(i);
+    return 0;
+}
+
+const void* win::rebase_address(const void* address, HINSTANCE from, HINSTANCE to) {
+    if (from == to || !address) return address;
+    const void* bf = module_base(from);
+    const void* bt = module_base(to);
+    Dl_info info{};
+    if (!bf || !bt || ::dladdr(address, &info) == 0 || info.dli_fbase != bf) return address;
+    return static_cast<const char*>(bt) + (static_cast<const char*>(address) - static_cast<const char*>(bf));
 }

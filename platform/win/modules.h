@@ -22,7 +22,11 @@
 //                                             GetProcAddress finds nothing
 #pragma once
 
+#include "module_bits.h"
 #include "win_types.h"
+
+#include <string>
+#include <string_view>
 
 constexpr HINSTANCE HINSTANCE_ERROR = 32;
 
@@ -62,4 +66,16 @@ std::string module_library(std::string_view name);
 // The load address of a module (what the string tables of that module are
 // registered under); null when the handle is not a module.
 const void* module_base(HMODULE module);
+
+// Loads the program module <name>.so (found as LoadLibrary finds DLLs) for
+// a task. A second instance of a program that is already loaded gets a
+// private copy of the module, so that its data is its own as each instance
+// of a 16-bit program has its own data segment; `previous` is then the
+// first instance. Results below HINSTANCE_ERROR are failures (2 not found,
+// 11 not loadable). FreeLibrary unloads it.
+HINSTANCE load_program_module(std::string_view name, HINSTANCE* previous);
+
+// The lower-case name of a loaded module ("news"); every instance of a
+// program has the same one. Empty for a handle that is no module.
+std::string module_name(HINSTANCE module);
 }  // namespace win

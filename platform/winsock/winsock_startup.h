@@ -23,6 +23,8 @@
 
 namespace winsock {
 
+using ::MAKEWORD;
+
 constexpr int SOCKET_ERROR = -1;
 
 constexpr int WSAEFAULT = 10014;
@@ -62,7 +64,6 @@ struct in_addr {
     std::uint32_t s_addr;  // network order
 };
 
-inline WORD MAKEWORD(BYTE low, BYTE high) { return static_cast<WORD>(low | (high << 8)); }
 
 // 0, or WSAVERNOTSUPPORTED when the version asked for is below 1.1, or the
 // switched-in failure. Each success must be matched by a WSACleanup.

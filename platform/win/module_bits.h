@@ -8,7 +8,9 @@
 //
 // The macro defines the exported data symbol SkModuleBits (int 16 or 32)
 // and registers it under the module that holds it, so that programs (whose
-// symbols are not exported) are known as well as DLLs.
+// symbols are not exported) are known as well as DLLs. The symbol is
+// protected: every module's own references bind to its own definition, as
+// one module's symbol would otherwise stand in for the others'.
 #pragma once
 
 #include "win_types.h"
@@ -33,7 +35,7 @@ int module_bits(HINSTANCE module);
 }  // namespace win
 
 #define SK_MODULE_BITS(n)                                                                          \
-    extern "C" __attribute__((visibility("default"), used)) const int SkModuleBits = (n);          \
+    extern "C" __attribute__((visibility("protected"), used)) const int SkModuleBits = (n);        \
     namespace {                                                                                    \
     const win::ModuleBitsRegistration sk_module_bits_registration_(&SkModuleBits);                 \
     }

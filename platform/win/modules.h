@@ -78,4 +78,13 @@ HINSTANCE load_program_module(std::string_view name, HINSTANCE* previous);
 // The lower-case name of a loaded module ("news"); every instance of a
 // program has the same one. Empty for a handle that is no module.
 std::string module_name(HINSTANCE module);
+
+// Another loaded instance of the module's program (same name, another
+// handle), or 0.
+HINSTANCE other_instance(HINSTANCE module);
+// The address in module `to` of what lies at `address` in module `from`,
+// where both are instances of one program (each instance runs its own copy
+// of the code, so that its code finds its own data); `address` itself
+// when it does not lie in `from`.
+const void* rebase_address(const void* address, HINSTANCE from, HINSTANCE to);
 }  // namespace win

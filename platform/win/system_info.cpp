@@ -1,6 +1,7 @@
 #include "system_info.h"
 
 #include "machine.h"
+#include "pack16.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,9 @@ UINT copy_out(const char* text, LPSTR buffer, UINT size) {
 }  // namespace
 
 DWORD GetVersion() {
+    // A 16-bit program is told Windows 3.95 (Windows 95 as 16-bit programs
+    // see it) with DOS 7.0 in the high word.
+    if (SK_CALLER_BITS() == 16 && !machine::setting("windows.version")) return 0x07005F03u;
     DWORD major = 4, minor = 0;
     if (auto v = machine::setting("windows.version"); v && !v->empty()) {
         char* end = nullptr;

@@ -4,6 +4,8 @@
 
 #include "win_types.h"
 
+// A 16-bit module is told 3.95 (0x5F03 in the low word, DOS 7.0 in the
+// high word), as Windows 95 tells 16-bit programs. For 32-bit modules:
 // Windows 95: major version 4 in the low byte, minor 0 in the next, the
 // high bit set (not Windows NT) and the build number 950 in bits 16-30. The
 // machine setting "windows.version" (major.minor, e.g. 3.95 or 3.10) stands

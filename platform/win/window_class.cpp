@@ -223,14 +223,22 @@ BOOL UnregisterClassA(LPCSTR name, HINSTANCE instance) {
 
 void win::unregister_module_classes(HINSTANCE instance) {
     if (!instance) return;
+    // Another running instance of the program keeps the classes, with its
+    // own copy of their procedures; else they go.
+    HINSTANCE heir = other_instance(instance);
     Lock lock(mutex());
     auto& cs = state().classes;
-    // Only when no other instance of the module runs; a later instance
-    // shares the classes. Its copy is another module handle with the same
-    // name, so a class registered under a handle that goes stays while
-    // windows of it exist.
-    for (size_t i = cs.size(); i-- > 0;)
-        if (!cs[i]->system && cs[i]->instance == instance && cs[i]->windows == 0) cs.erase(cs.begin() + static_cast<std::ptrdiff_t>(i));
+    for (size_t i = cs.size(); i-- > 0;) {
+        auto& c = cs[i];
+        if (c->system || c->instance != instance) continue;
+        if (heir) {
+            c->proc = reinterpret_cast<WNDPROC>(
+                const_cast<void*>(rebase_address(reinterpret_cast<const void*>(c->proc), instance, heir)));
+            c->instance = heir;
+        } else if (c->windows == 0) {
+            cs.erase(cs.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
 }
 
 BOOL GetClassInfoA(HINSTANCE instance, LPCSTR name, WNDCLASSA* out) {

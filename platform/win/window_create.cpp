@@ -4,6 +4,7 @@
 #include "journal.h"
 #include "last_error.h"
 #include "menu.h"
+#include "modules.h"
 #include "pack16.h"
 #include "system_metrics.h"
 #include "task.h"
@@ -145,6 +146,11 @@ HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style,
         }
         w->cls = cls;
         w->proc = cls->proc;
+        // A window that another instance of the class's program makes runs
+        // that instance's copy of the procedure, with that instance's data.
+        if (instance && cls->instance && instance != cls->instance)
+            w->proc = reinterpret_cast<WNDPROC>(const_cast<void*>(
+                rebase_address(reinterpret_cast<const void*>(cls->proc), cls->instance, instance)));
         w->parent = parent;
         w->style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
         // Overlapped windows always have a caption, as in Windows.

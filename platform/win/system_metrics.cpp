@@ -12,21 +12,11 @@
 namespace win {
 namespace {
 
-// Windows 95's colours, small fonts.
-constexpr COLORREF kDefaultColours[kSysColorCount] = {
-    RGB(192, 192, 192), RGB(0, 128, 128),   RGB(0, 0, 128),     RGB(128, 128, 128), RGB(192, 192, 192),
-    RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
-    RGB(192, 192, 192), RGB(192, 192, 192), RGB(128, 128, 128), RGB(0, 0, 128),     RGB(255, 255, 255),
-    RGB(192, 192, 192), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(192, 192, 192),
-    RGB(255, 255, 255), RGB(0, 0, 0),       RGB(223, 223, 223), RGB(0, 0, 0),       RGB(255, 255, 225)};
-
 struct Look {
     std::mutex mutex;
-    COLORREF colours[kSysColorCount];
     int beeps = 0;
     std::vector<HelpCall> help;
     UINT double_click = 500;
-    Look() { std::copy(std::begin(kDefaultColours), std::end(kDefaultColours), colours); }
 };
 
 Look& look() {
@@ -54,11 +44,6 @@ std::vector<HelpCall> help_calls() {
 void help_calls_reset() {
     std::lock_guard lock(look().mutex);
     look().help.clear();
-}
-
-void reset_sys_colors() {
-    std::lock_guard lock(look().mutex);
-    std::copy(std::begin(kDefaultColours), std::end(kDefaultColours), look().colours);
 }
 
 }  // namespace win
@@ -118,19 +103,9 @@ int GetSystemMetrics(int index) {
     }
 }
 
-DWORD GetSysColor(int index) {
-    if (index < 0 || index >= kSysColorCount) return 0;
-    std::lock_guard lock(win::look().mutex);
-    return win::look().colours[index];
-}
-
 BOOL SetSysColors(int count, const int* indexes, const COLORREF* colours) {
     if (count < 0 || (count > 0 && (!indexes || !colours))) return FALSE;
-    {
-        std::lock_guard lock(win::look().mutex);
-        for (int i = 0; i < count; ++i)
-            if (indexes[i] >= 0 && indexes[i] < kSysColorCount) win::look().colours[indexes[i]] = colours[i];
-    }
+    if (!gdi::set_sys_colours(count, indexes, colours)) return FALSE;
     win::journal_add("syscolors " + std::to_string(count));
     // Every top-level window hears of it, and everything is drawn anew.
     std::vector<HWND> tops;

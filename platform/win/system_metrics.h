@@ -1,11 +1,12 @@
 // What the system says of its screen and looks: metrics of a fixed virtual
 // screen (machine settings screen.width and screen.height, 640 x 480 by
 // default) with the sizes of Windows 95's small-fonts look, the system
-// colours (SetSysColors changes them and sends WM_SYSCOLORCHANGE to every
-// top-level window), MessageBeep (counted and journalled) and WinHelp
+// colours (kept by the GDI, gdi_sys_colours.h; SetSysColors changes them
+// and sends WM_SYSCOLORCHANGE to every top-level window), MessageBeep (counted and journalled) and WinHelp
 // (recorded: nothing is shown).
 #pragma once
 
+#include "gdi_sys_colours.h"
 #include "win_types.h"
 
 #include <string>
@@ -67,35 +68,6 @@ constexpr int SM_CYMAXTRACK = 60;
 constexpr int SM_CXMAXIMIZED = 61;
 constexpr int SM_CYMAXIMIZED = 62;
 
-constexpr int COLOR_SCROLLBAR = 0;
-constexpr int COLOR_BACKGROUND = 1;
-constexpr int COLOR_ACTIVECAPTION = 2;
-constexpr int COLOR_INACTIVECAPTION = 3;
-constexpr int COLOR_MENU = 4;
-constexpr int COLOR_WINDOW = 5;
-constexpr int COLOR_WINDOWFRAME = 6;
-constexpr int COLOR_MENUTEXT = 7;
-constexpr int COLOR_WINDOWTEXT = 8;
-constexpr int COLOR_CAPTIONTEXT = 9;
-constexpr int COLOR_ACTIVEBORDER = 10;
-constexpr int COLOR_INACTIVEBORDER = 11;
-constexpr int COLOR_APPWORKSPACE = 12;
-constexpr int COLOR_HIGHLIGHT = 13;
-constexpr int COLOR_HIGHLIGHTTEXT = 14;
-constexpr int COLOR_BTNFACE = 15;
-constexpr int COLOR_BTNSHADOW = 16;
-constexpr int COLOR_GRAYTEXT = 17;
-constexpr int COLOR_BTNTEXT = 18;
-constexpr int COLOR_INACTIVECAPTIONTEXT = 19;
-constexpr int COLOR_BTNHIGHLIGHT = 20;
-constexpr int COLOR_3DDKSHADOW = 21;
-constexpr int COLOR_3DLIGHT = 22;
-constexpr int COLOR_INFOTEXT = 23;
-constexpr int COLOR_INFOBK = 24;
-constexpr int COLOR_3DFACE = COLOR_BTNFACE;
-constexpr int COLOR_3DSHADOW = COLOR_BTNSHADOW;
-constexpr int COLOR_3DHIGHLIGHT = COLOR_BTNHIGHLIGHT;
-constexpr int kSysColorCount = 25;
 
 constexpr UINT HELP_CONTEXT = 0x0001;
 constexpr UINT HELP_QUIT = 0x0002;
@@ -111,7 +83,6 @@ constexpr UINT HELP_COMMAND = 0x0102;
 constexpr UINT HELP_PARTIALKEY = 0x0105;
 
 int GetSystemMetrics(int index);
-DWORD GetSysColor(int index);
 BOOL SetSysColors(int count, const int* indexes, const COLORREF* colours);
 BOOL MessageBeep(UINT type);
 BOOL WinHelpA(HWND hwnd, LPCSTR file, UINT command, ULONG_PTR data);
@@ -136,7 +107,5 @@ struct HelpCall {
 std::vector<HelpCall> help_calls();
 void help_calls_reset();
 
-// The look's default colours again (tests).
-void reset_sys_colors();
 
 }  // namespace win

@@ -10,6 +10,7 @@
 #include "task.h"
 #include "task_internal.h"
 #include "thread.h"
+#include "window_dc.h"
 #include "wm_calls.h"
 #include "wm_state.h"
 
@@ -77,6 +78,7 @@ void free_tree(HWND hwnd) {
     std::string name = describe_locked(*w);
     remove_window(hwnd);
     lock.unlock();
+    changed(hwnd, WindowChange::destroyed);
     // A window's own menu goes with it, as Windows destroys it.
     if (menu) DestroyMenu(menu);
     if (sysmenu) DestroyMenu(sysmenu);
@@ -260,6 +262,7 @@ HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style,
         return 0;
     }
     if (!IsWindow(hwnd)) return 0;
+    changed(hwnd, WindowChange::created);
     send_size_move(hwnd);
     {
         Lock lock(mutex());

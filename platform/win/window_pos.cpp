@@ -3,6 +3,7 @@
 #include "journal.h"
 #include "last_error.h"
 #include "system_metrics.h"
+#include "window_dc.h"
 #include "wm_calls.h"
 #include "wm_state.h"
 
@@ -220,6 +221,10 @@ bool set_window_pos(HWND hwnd, HWND after, int x, int y, int cx, int cy, unsigne
             if (Window* w = get(hwnd)) invalidate_locked(*w, nullptr, true, true);
         }
     }
+    if (!(pos.flags & SWP_NOSIZE)) changed(hwnd, WindowChange::resized);
+    if (!(pos.flags & SWP_NOMOVE)) changed(hwnd, WindowChange::moved);
+    if (showing) changed(hwnd, WindowChange::shown);
+    if (hiding) changed(hwnd, WindowChange::hidden);
     call_proc(proc, hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     if (showing && top_level && !(flags & SWP_NOACTIVATE)) activate(hwnd, WA_ACTIVE);
     if (hiding) {

@@ -20,6 +20,45 @@
 //   FILETYPE 2                  (a DLL, the default)
 //   TRANSLATION 0x0409 1252     (U.S. English in the ANSI set, the default)
 //   VALUE "CompanyName" "text"  (one named text of the string table)
+//
+// And the module's other resources (resource.h), as blocks in lower case,
+// each named by a number or by a name (found without regard to case);
+// commas and '|' may separate words, '#' begins a comment:
+//
+//   menu ConfMenu
+//     popup "&Network"
+//       item "&Connect...\tCtrl+O" 141
+//       item "&Disconnect" 142 grayed        (also disabled checked help
+//       separator                             menubreak menubarbreak)
+//     end
+//   end
+//
+//   accelerators TidalAccel
+//     "^Z" 8                      (a character; ^Z is Ctrl+Z's)
+//     "Z" 8 virtkey control       (a key; also shift alt noinvert)
+//     VK_BACK 8 virtkey alt
+//   end
+//
+//   dialog 2800 20 20 200 80      (x, y, width, height in dialog units)
+//     style WS_POPUP WS_CAPTION DS_MODALFRAME   (else popup, border, system menu)
+//     exstyle WS_EX_DLGMODALFRAME
+//     caption "LPR Printing I/O Status"
+//     font 8 "MS Sans Serif"
+//     class "PrivateDialogClass"
+//     menu 12
+//     ltext "Waiting..." 1711 10 10 180 8        (rtext ctext icon pushbutton
+//     pushbutton "Cancel" 2615 75 60 50 14        defpushbutton checkbox
+//     edittext 1710 10 40 100 12 WS_DISABLED      autocheckbox radiobutton
+//     control "" 100 "TIDALTB" 0 0 10 10 not WS_VISIBLE   autoradiobutton
+//   end                                           state3 auto3state groupbox
+//                                                 edittext listbox combobox
+//                                                 scrollbar: text if any, id,
+//                                                 box, then styles added to
+//                                                 the kind's own, "not STYLE"
+//                                                 taking one out, "exstyle"
+//                                                 before extended ones)
+//   bitmap 2 "drive.bmp"          (a BMP file beside the script; also icon,
+//   icon tidal "tidal.ico"         cursor)
 #pragma once
 
 #include "win_types.h"

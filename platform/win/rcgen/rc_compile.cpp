@@ -1,8 +1,12 @@
 #include "rc_compile.h"
 
+#include "rc_blocks.h"
+
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <vector>
 #include <sstream>
 
@@ -148,6 +152,20 @@ bool read_resources(std::istream& in, Resources& res, Fault& fault) {
             if (!read_quoted(line, b, res.strings[static_cast<unsigned>(last)], why)) return failed(why);
             continue;
         }
+        {
+            size_t e = line.find_first_of(" \t\r", b);
+            std::string word = line.substr(b, e == std::string::npos ? std::string::npos : e - b);
+            if (is_block_word(word)) {
+                auto next = [&](std::string& l) {
+                    if (!std::getline(in, l)) return false;
+                    ++number;
+                    return true;
+                };
+                if (!read_block(line, next, res, why)) return failed(why);
+                last = -1;
+                continue;
+            }
+        }
         if (std::isupper(static_cast<unsigned char>(line[b]))) {
             if (!version_line(line, b, res.version, why)) return failed(why);
             res.has_version = true;
@@ -168,13 +186,102 @@ bool read_resources(std::istream& in, Resources& res, Fault& fault) {
     return true;
 }
 
+bool load_files(Resources& res, const std::string& folder, std::string& why) {
+    for (auto& [key, f] : res.files) {
+        std::string path = (f.path[0] == '/' || folder.empty()) ? f.path : folder + "/" + f.path;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            why = path + ": cannot read";
+            return false;
+        }
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.size() > (8u << 20)) {
+            why = path + ": larger than 8 MB";
+            return false;
+        }
+        if (f.type == 2) {
+            // RT_BITMAP keeps the bitmap without its 14-byte file header.
+            if (bytes.size() < 14 + 40 || bytes[0] != 'B' || bytes[1] != 'M') {
+                why = path + ": no BMP file";
+                return false;
+            }
+            bytes.erase(bytes.begin(), bytes.begin() + 14);
+        }
+        f.bytes = std::move(bytes);
+    }
+    return true;
+}
+
+namespace {
+
+std::string name_literal(const std::string& name) { return c_literal(name); }
+
+void write_blocks(const Resources& res, std::ostringstream& out) {
+    std::vector<std::string> entries;
+    int n = 0;
+    for (const auto& [name, items] : res.menus) {
+        std::string var = "kMenu" + std::to_string(n++);
+        out << "const SkMenuItem " << var << "[] = {\n";
+        for (const auto& it : items)
+            out << "    {" << (it.separator ? std::string("nullptr") : c_literal(it.text)) << ", " << it.id << ", 0x"
+                << std::hex << it.flags << std::dec << ", " << static_cast<unsigned>(it.depth) << "},\n";
+        if (items.empty()) out << "    {nullptr, 0, 0, 0},\n";
+        out << "};\n";
+        entries.push_back("{4, nullptr, " + name_literal(name) + ", " + var + ", " + std::to_string(items.size()) + "}");
+    }
+    n = 0;
+    for (const auto& [name, table] : res.accelerators) {
+        std::string var = "kAccel" + std::to_string(n++);
+        out << "const SkAccelEntry " << var << "[] = {\n";
+        for (const auto& a : table) out << "    {" << static_cast<unsigned>(a.flags) << ", " << a.key << ", " << a.cmd << "},\n";
+        out << "};\n";
+        entries.push_back("{9, nullptr, " + name_literal(name) + ", " + var + ", " + std::to_string(table.size()) + "}");
+    }
+    n = 0;
+    for (const auto& [name, d] : res.dialogs) {
+        std::string var = "kDialog" + std::to_string(n++);
+        if (!d.items.empty()) {
+            out << "const SkDialogItem " << var << "Items[] = {\n";
+            for (const auto& it : d.items)
+                out << "    {" << c_literal(it.class_name) << ", " << c_literal(it.text) << ", " << it.id << ", 0x"
+                    << std::hex << it.style << "u, 0x" << it.ex_style << "u" << std::dec << ", " << it.x << ", " << it.y
+                    << ", " << it.cx << ", " << it.cy << "},\n";
+            out << "};\n";
+        }
+        auto opt = [](const std::string& s) { return s.empty() ? std::string("nullptr") : c_literal(s); };
+        out << "const SkDialogTemplate " << var << " = {0x" << std::hex << d.style << "u, 0x" << d.ex_style << "u"
+            << std::dec << ", " << d.x << ", " << d.y << ", " << d.cx << ", " << d.cy << ", " << c_literal(d.caption)
+            << ", " << opt(d.menu) << ", " << opt(d.class_name) << ", " << d.font_size << ", " << opt(d.font) << ", "
+            << (d.items.empty() ? std::string("nullptr") : var + "Items") << ", " << d.items.size() << "};\n";
+        entries.push_back("{5, nullptr, " + name_literal(name) + ", &" + var + ", 1}");
+    }
+    n = 0;
+    for (const auto& [key, f] : res.files) {
+        std::string var = "kFile" + std::to_string(n++);
+        out << "const unsigned char " << var << "[] = {";
+        for (size_t i = 0; i < f.bytes.size(); ++i) out << (i % 16 ? " " : "\n    ") << static_cast<unsigned>(f.bytes[i]) << ",";
+        if (f.bytes.empty()) out << "0";
+        out << "\n};\n";
+        std::string name = key.substr(key.find(':') + 1);
+        entries.push_back("{" + std::to_string(f.type) + ", nullptr, " + name_literal(name) + ", " + var + ", " +
+                          std::to_string(f.bytes.size()) + "}");
+    }
+    if (entries.empty()) return;
+    out << "const SkResource kResources[] = {\n";
+    for (const auto& e : entries) out << "    " << e << ",\n";
+    out << "};\nconst win::ResourceRegistration kResourceRegistration(kResources, " << entries.size() << ");\n";
+}
+
+}  // namespace
+
 std::string table_source(const Resources& res, const std::string& source) {
     std::ostringstream out;
     out << "// Generated by sk_rcgen from " << source << "; edit that file instead.\n"
-        << "#include \"string_table.h\"\n\nnamespace {\nconst SkString kStrings[] = {\n";
+        << "#include \"resource.h\"\n#include \"string_table.h\"\n\nnamespace {\nconst SkString kStrings[] = {\n";
     for (const auto& [id, text] : res.strings) out << "    {" << id << "u, " << c_literal(text) << "},\n";
     if (res.strings.empty()) out << "    {0u, \"\"},\n";
     out << "};\nconst win::StringTableRegistration kRegistration(kStrings, " << res.strings.size() << ");\n";
+    write_blocks(res, out);
     if (res.has_version) {
         // In a section of its own, where the version calls read it from the
         // module's file without loading it.

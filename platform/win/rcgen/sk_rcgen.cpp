@@ -26,6 +26,12 @@ int main(int argc, char** argv) {
         std::cerr << file << ":" << fault.line << ": " << fault.why << "\n";
         return 1;
     }
+    std::string folder = file.find('/') == std::string::npos ? std::string(".") : file.substr(0, file.rfind('/'));
+    std::string why;
+    if (!rcgen::load_files(res, folder, why)) {
+        std::cerr << file << ": " << why << "\n";
+        return 1;
+    }
     const std::string tmp = std::string(argv[2]) + ".tmp";
     {
         std::ofstream o(tmp, std::ios::trunc);

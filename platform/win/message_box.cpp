@@ -383,7 +383,9 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
             if (a) planned = *a;
             else unscripted = true;
         } else if (ui_driver_active()) {
-            source = Source::driver;
+            // An `answer` of the driver's script answers like a script;
+            // else the box waits for the driver to click or type.
+            source = ui_take_box_answer(&planned) ? Source::script : Source::driver;
         }
     }
     if (source == Source::terminal) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -37,6 +38,9 @@ struct Tasks {
     std::vector<std::shared_ptr<Task>> slots;
     size_t next = 0;
     std::vector<void (*)(HTASK)> exit_callbacks;
+    // Tasks that ended, by handle, until the handle is handed out again,
+    // so that their exit codes can still be asked for.
+    std::map<HTASK, std::shared_ptr<Task>> ended;
 };
 
 Tasks& tasks() {
@@ -94,16 +98,20 @@ HTASK add_task(const std::shared_ptr<Task>& task) {
     t.slots[slot] = task;
     t.next = slot + 1;
     task->handle = kFirstTask + static_cast<HTASK>(slot) * 2;
+    t.ended.erase(task->handle);
     task->info.task = task->handle;
     return task->handle;
 }
 
-std::shared_ptr<Task> find_task(HTASK h) {
+std::shared_ptr<Task> find_task(HTASK h, bool or_ended = false) {
     if (h < kFirstTask || (h - kFirstTask) % 2) return nullptr;
     size_t i = (h - kFirstTask) / 2;
     auto& t = tasks();
     std::lock_guard lock(t.mutex);
-    return i < t.slots.size() ? t.slots[i] : nullptr;
+    if (i < t.slots.size() && t.slots[i]) return t.slots[i];
+    if (or_ended)
+        if (auto it = t.ended.find(h); it != t.ended.end()) return it->second;
+    return nullptr;
 }
 
 void run_task(std::shared_ptr<Task> task, WinMainProc winmain) {
@@ -132,6 +140,7 @@ void run_task(std::shared_ptr<Task> task, WinMainProc winmain) {
     task->started = true;
     for (auto& s : t.slots)
         if (s == task) s.reset();
+    t.ended[task->handle] = task;
     t.cv.notify_all();
 }
 
@@ -229,7 +238,7 @@ HINSTANCE start_task(const std::string& module, const std::string& command_line,
 }
 
 bool wait_task(HTASK h, DWORD ms, int* exit_code) {
-    auto task = find_task(h);
+    auto task = find_task(h, true);
     if (!task) return false;
     Win16Unlocked unlocked;
     auto& t = tasks();
@@ -249,6 +258,13 @@ void wait_all_tasks() {
         return std::none_of(t.slots.begin(), t.slots.end(),
                             [](const std::shared_ptr<Task>& s) { return s && s->info.win16; });
     });
+}
+
+unsigned running_tasks16() {
+    auto& t = tasks();
+    std::lock_guard lock(t.mutex);
+    return static_cast<unsigned>(std::count_if(t.slots.begin(), t.slots.end(),
+                                               [](const std::shared_ptr<Task>& s) { return s && s->info.win16; }));
 }
 
 TaskInfo task_info(HTASK h) {

@@ -59,6 +59,8 @@ HINSTANCE start_task(const std::string& module, const std::string& command_line,
 bool wait_task(HTASK task, DWORD ms, int* exit_code);
 // Waits until no 16-bit task runs any more.
 void wait_all_tasks();
+// How many 16-bit tasks run.
+unsigned running_tasks16();
 
 TaskInfo task_info(HTASK task);
 // The calling thread's task, when it is a 16-bit one (else 0).

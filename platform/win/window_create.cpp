@@ -255,6 +255,14 @@ HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style,
         if (Window* self = get(hwnd)) self->created = true;
     }
     recalc_client(hwnd);
+    {
+        // Journalled once it has its title, before what its WM_CREATE makes.
+        Lock lock(mutex());
+        Window* self = get(hwnd);
+        if (!self) return 0;
+        journal_add("create " + describe_locked(*self) + " parent=" +
+                    (parent == kDesktop ? std::string("0") : describe_locked(*get(parent)).substr(0, 6)));
+    }
     proc = current_proc();
     if (!proc) return 0;
     if (call_proc(proc, hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
@@ -264,16 +272,8 @@ HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style,
     if (!IsWindow(hwnd)) return 0;
     changed(hwnd, WindowChange::created);
     send_size_move(hwnd);
-    {
-        Lock lock(mutex());
-        Window* self = get(hwnd);
-        if (!self) return 0;
-        journal_add("create " + describe_locked(*self) + " parent=" +
-                    (parent == kDesktop ? std::string("0") : describe_locked(*get(parent)).substr(0, 6)));
-    }
     if ((style & WS_CHILD) && !(ex_style & WS_EX_NOPARENTNOTIFY))
-        parent_notify(hwnd, MAKEWPARAM(WM_CREATE, static_cast<WORD>(reinterpret_cast<std::uintptr_t>(nullptr) + menu)),
-                      static_cast<LPARAM>(hwnd));
+        parent_notify(hwnd, MAKEWPARAM(WM_CREATE, static_cast<WORD>(menu)), static_cast<LPARAM>(hwnd));
     if (style & WS_MINIMIZE) ShowWindow(hwnd, (style & WS_VISIBLE) ? SW_SHOWMINNOACTIVE : SW_MINIMIZE);
     else if (style & WS_MAXIMIZE) ShowWindow(hwnd, SW_SHOWMAXIMIZED);
     else if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);

@@ -1,11 +1,12 @@
 // The paint seam (window_dc.h) on the GDI: window contexts on the surface
 // of their top-level window, the class brush for WM_ERASEBKGND, and the
-// plain Windows 95 look of frames, captions, menu bars and scroll bars
+// GDI's look of frames, captions, menu bars and scroll bars (gdi_look.h)
 // for WM_NCPAINT.
 #include "gdi_device.h"
 #include "gdi_draw.h"
 #include "gdi_drawtext.h"
 #include "gdi_dc.h"
+#include "gdi_look.h"
 #include "gdi_objects.h"
 #include "gdi_sys_colours.h"
 #include "gdi_window_dc.h"
@@ -19,10 +20,6 @@
 
 namespace win {
 namespace {
-
-RECT window_size_rect(const WindowGeometry& g) {
-    return RECT{0, 0, g.window.right - g.window.left, g.window.bottom - g.window.top};
-}
 
 HDC get_dc(const DcRequest& r) {
     if (!r.hwnd) return gdi::screen_dc_create();
@@ -50,96 +47,41 @@ void erase_background(HWND, HDC dc, HBRUSH brush) {
     FillRect(dc, &box, brush);
 }
 
-// A raised edge: light on the top and left, dark on the bottom and right.
-void raised(HDC dc, RECT r, int light, int dark) {
-    RECT t{r.left, r.top, r.right, r.top + 1}, l{r.left, r.top, r.left + 1, r.bottom};
-    RECT b{r.left, r.bottom - 1, r.right, r.bottom}, rt{r.right - 1, r.top, r.right, r.bottom};
-    FillRect(dc, &t, static_cast<HBRUSH>(light + 1));
-    FillRect(dc, &l, static_cast<HBRUSH>(light + 1));
-    FillRect(dc, &b, static_cast<HBRUSH>(dark + 1));
-    FillRect(dc, &rt, static_cast<HBRUSH>(dark + 1));
-}
-
-std::string without_ampersands(const char* text) {
-    std::string out;
-    for (const char* p = text; *p; ++p) {
-        if (*p == '\t') break;
-        if (*p == '&' && p[1] != '&') continue;
-        out += *p;
+// The menu bar's items as the look painter takes them.
+std::vector<gdi::look::MenuItem> bar_items(HMENU menu) {
+    std::vector<gdi::look::MenuItem> items;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        gdi::look::MenuItem it;
+        char text[256] = "";
+        GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        it.text = text;
+        it.separator = (state & MF_SEPARATOR) != 0;
+        it.grayed = (state & (MF_GRAYED | MF_DISABLED)) != 0;
+        it.checked = (state & MF_CHECKED) != 0;
+        it.popup = (state & MF_POPUP) != 0;
+        it.bitmap_or_owner_draw = (state & (MF_BITMAP | MF_OWNERDRAW)) != 0;
+        items.push_back(it);
     }
-    return out;
+    return items;
 }
 
 void paint_nonclient(HWND hwnd, HDC dc) {
     WindowGeometry g;
     if (!window_geometry(hwnd, &g)) return;
-    RECT all = window_size_rect(g);
-    RECT client = rect_offset(g.client, -g.window.left, -g.window.top);
-    const bool menu_bar = !(g.style & WS_CHILD) && GetMenu(hwnd);
+    gdi::look::Frame f;
+    f.size = SIZE{g.window.right - g.window.left, g.window.bottom - g.window.top};
+    f.style = g.style;
+    f.ex_style = g.ex_style;
+    f.child = (g.style & WS_CHILD) != 0;
+    f.active = GetActiveWindow() == hwnd;
+    f.title = window_text(hwnd);
+    if (!f.child)
+        if (HMENU menu = GetMenu(hwnd)) f.menu = bar_items(menu);
     // The frame never paints over the client area.
+    RECT client = rect_offset(g.client, -g.window.left, -g.window.top);
     ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
-    int border = 0;
-    if (g.style & WS_THICKFRAME) border = GetSystemMetrics(SM_CXFRAME);
-    else if ((g.style & WS_DLGFRAME) || (g.ex_style & WS_EX_DLGMODALFRAME)) border = GetSystemMetrics(SM_CXDLGFRAME);
-    else if (g.style & WS_BORDER) border = 1;
-    if (border == 1) {
-        FrameRect(dc, &all, static_cast<HBRUSH>(COLOR_WINDOWFRAME + 1));
-    } else if (border > 1) {
-        RECT frame = all;
-        FillRect(dc, &frame, static_cast<HBRUSH>(COLOR_BTNFACE + 1));
-        raised(dc, frame, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
-        RECT inner{frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1};
-        raised(dc, inner, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
-    }
-    int y = border;
-    if ((g.style & WS_CAPTION) == WS_CAPTION) {
-        int h = GetSystemMetrics(SM_CYCAPTION) - 1;
-        RECT cap{border, y, all.right - border, y + h};
-        bool active = GetActiveWindow() == hwnd;
-        FillRect(dc, &cap, static_cast<HBRUSH>((active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION) + 1));
-        std::string title = window_text(hwnd);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        RECT text{cap.left + 4, cap.top, cap.right - 4, cap.bottom};
-        DrawTextA(dc, title.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-        SelectObject(dc, old);
-        y += h + 1;
-    }
-    if (menu_bar) {
-        int h = GetSystemMetrics(SM_CYMENU);
-        RECT bar{border, y, all.right - border, y + h};
-        FillRect(dc, &bar, static_cast<HBRUSH>(COLOR_MENU + 1));
-        HMENU menu = GetMenu(hwnd);
-        SetBkMode(dc, TRANSPARENT);
-        HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        int x = bar.left + 6;
-        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-            char text[128] = "";
-            GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-            UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-            SetTextColor(dc, GetSysColor((state & (MF_GRAYED | MF_DISABLED)) ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
-            std::string shown = without_ampersands(text);
-            RECT r{x, bar.top, bar.right, bar.bottom};
-            RECT measure = r;
-            DrawTextA(dc, shown.c_str(), -1, &measure, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
-            DrawTextA(dc, shown.c_str(), -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-            x += (measure.right - measure.left) + 14;
-        }
-        SelectObject(dc, old);
-    }
-    if (g.style & WS_VSCROLL) {
-        RECT sb{client.right, client.top, client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom};
-        FillRect(dc, &sb, static_cast<HBRUSH>(COLOR_SCROLLBAR + 1));
-    }
-    if (g.style & WS_HSCROLL) {
-        RECT sb{client.left, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
-        FillRect(dc, &sb, static_cast<HBRUSH>(COLOR_SCROLLBAR + 1));
-    }
-    if (g.ex_style & WS_EX_CLIENTEDGE) {
-        RECT edge{client.left - 2, client.top - 2, client.right + 2, client.bottom + 2};
-        raised(dc, edge, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
-    }
+    gdi::look::frame(dc, f);
 }
 
 LRESULT ctl_color(UINT msg, HDC dc, HWND) {

@@ -1,7 +1,8 @@
 // The paint seam (window_dc.h) on the GDI: window contexts on the surface
 // of their top-level window, the class brush for WM_ERASEBKGND, and the
 // GDI's look of frames, captions, menu bars and scroll bars (gdi_look.h)
-// for WM_NCPAINT.
+// for WM_NCPAINT, and a person's display (display.h) when there is one.
+#include "display.h"
 #include "gdi_device.h"
 #include "gdi_draw.h"
 #include "gdi_drawtext.h"
@@ -12,6 +13,7 @@
 #include "gdi_window_dc.h"
 #include "input.h"
 #include "menu.h"
+#include "queue.h"
 #include "system_metrics.h"
 #include "window.h"
 #include "window_dc.h"
@@ -39,7 +41,54 @@ HDC get_dc(const DcRequest& r) {
     return gdi::window_dc_create(spec);
 }
 
-int release_dc(HWND, HDC dc) { return gdi::window_dc_release(dc) ? 1 : 0; }
+// A person's display (display.h): top-level windows appear on it, their
+// pictures follow every paint, and its mouse and keys come back as input.
+void to_screen(HWND top, int& x, int& y) {
+    WindowGeometry g;
+    if (!window_geometry(top, &g)) return;
+    x += g.window.left;
+    y += g.window.top;
+}
+
+const display::Sink kSink = [] {
+    display::Sink s;
+    s.mouse_move = [](HWND top, int x, int y) {
+        to_screen(top, x, y);
+        inject_mouse_move(POINT{x, y});
+    };
+    s.mouse_button = [](HWND top, int x, int y, int button, bool down) {
+        to_screen(top, x, y);
+        inject_mouse_button(POINT{x, y}, button == 3 ? MouseButton::right : button == 2 ? MouseButton::middle : MouseButton::left,
+                            down);
+    };
+    s.key = [](HWND, UINT vk, bool down) { inject_key(vk, down); };
+    s.close = [](HWND top) { PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0); };
+    return s;
+}();
+
+bool display_on() {
+    static const bool on = display::wanted() && display::start(kSink);
+    return on;
+}
+
+void show_on_display(HWND top) {
+    if (!display_on()) return;
+    WindowGeometry g;
+    if (!window_geometry(top, &g) || g.top != top) return;
+    display::window_place(top, g.window, window_text(top));
+    display::window_show(top, g.visible);
+    if (auto p = gdi::window_surface_of(top)) display::window_update(top, *p);
+}
+
+int release_dc(HWND hwnd, HDC dc) {
+    bool ok = gdi::window_dc_release(dc);
+    if (ok && hwnd && display_on()) {
+        WindowGeometry g;
+        if (window_geometry(hwnd, &g))
+            if (auto p = gdi::window_surface_of(g.top)) display::window_update(g.top, *p);
+    }
+    return ok ? 1 : 0;
+}
 
 void erase_background(HWND, HDC dc, HBRUSH brush) {
     RECT box;
@@ -96,13 +145,23 @@ LRESULT ctl_color(UINT msg, HDC dc, HWND) {
 
 void window_changed(HWND hwnd, WindowChange what) {
     WindowGeometry g;
+    bool top = window_geometry(hwnd, &g) && g.top == hwnd;
     switch (what) {
     case WindowChange::created:
     case WindowChange::resized:
-        if (window_geometry(hwnd, &g) && g.top == hwnd)
-            gdi::window_surface(hwnd, g.window.right - g.window.left, g.window.bottom - g.window.top);
+        if (top) gdi::window_surface(hwnd, g.window.right - g.window.left, g.window.bottom - g.window.top);
+        if (top) show_on_display(hwnd);
         break;
-    case WindowChange::destroyed: gdi::window_surface_drop(hwnd); break;
+    case WindowChange::moved:
+    case WindowChange::shown:
+    case WindowChange::hidden:
+    case WindowChange::text:
+        if (top) show_on_display(hwnd);
+        break;
+    case WindowChange::destroyed:
+        if (display_on()) display::window_destroy(hwnd);
+        gdi::window_surface_drop(hwnd);
+        break;
     default: break;
     }
 }

@@ -1,0 +1,88 @@
+// A window of the window manager on a person's display (Xvfb here): it
+// appears on the X screen with its title once shown, and xdotool's click
+// into it reaches the window procedure as WM_LBUTTONDOWN/UP at the client
+// point clicked, and a key as WM_KEYDOWN and WM_CHAR.
+#include "display.h"
+#include "winsys.h"
+
+#include "temp_machine.h"
+#include "xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_seen;
+
+LRESULT CALLBACK seen_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_LBUTTONDOWN || m == WM_LBUTTONUP)
+        g_seen.push_back(std::string(m == WM_LBUTTONDOWN ? "down " : "up ") + std::to_string(GET_X_LPARAM(lp)) + "," +
+                         std::to_string(GET_Y_LPARAM(lp)));
+    if (m == WM_CHAR) g_seen.push_back("char " + std::string(1, static_cast<char>(wp)));
+    return DefWindowProcA(h, m, wp, lp);
+}
+
+std::string xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "/usr/bin/xdotool");
+    std::string out;
+    if (testservers::run_program(args, out) != 0) return "failed: " + out;
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+// Pumps this thread's messages until `done` or ten seconds.
+template <class F>
+bool pump_until(F done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+        MSG m;
+        while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+TEST(WindowDisplay, AShownWindowTakesClicksAndKeysFromTheScreen) {
+    if (!testservers::xvfb_installed()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    machine::TempMachine machine;
+    testservers::Xvfb server;
+    std::string why;
+    ASSERT_TRUE(server.start(800, 600, why)) << why;
+    ::setenv("DISPLAY", server.display().c_str(), 1);
+    ::setenv("PC_DISPLAY", "x11", 1);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = seen_proc;
+    wc.hbrBackground = COLOR_WINDOW + 1;
+    wc.lpszClassName = "OnScreen";
+    ASSERT_TRUE(RegisterClassA(&wc));
+    HWND w = CreateWindowA("OnScreen", "Skerry window on screen", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 50, 200,
+                           150, 0, 0, 0, nullptr);
+    ASSERT_TRUE(w);
+    SetFocus(w);
+    ASSERT_TRUE(pump_until([&] { return display::x_window_of(w) != 0; }));
+    std::string id = std::to_string(display::x_window_of(w));
+    ASSERT_TRUE(pump_until([&] { return xdotool({"search", "--name", "^Skerry window on screen$"}) == id; }));
+    // The client area starts 4 + 19 pixels in (sizing frame and caption).
+    EXPECT_EQ(xdotool({"mousemove", "--window", id, "34", "43", "click", "1"}), "");
+    ASSERT_TRUE(pump_until([&] { return g_seen.size() >= 2; }));
+    EXPECT_EQ(g_seen[0], "down 30,20");
+    EXPECT_EQ(g_seen[1], "up 30,20");
+    EXPECT_EQ(xdotool({"key", "--window", id, "a"}), "");
+    ASSERT_TRUE(pump_until([&] { return g_seen.size() >= 3; }));
+    EXPECT_EQ(g_seen[2], "char a");
+    DestroyWindow(w);
+    EXPECT_EQ(display::x_window_of(w), 0u);
+    display::stop();
+    ::unsetenv("PC_DISPLAY");
+}
+
+}  // namespace

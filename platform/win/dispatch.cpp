@@ -219,6 +219,36 @@ LRESULT def_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_CHARTOITEM:
     case WM_VKEYTOITEM: return -1;
+    case WM_RBUTTONUP: {
+        // The right button's release asks for the window's context menu.
+        POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        ClientToScreen(hwnd, &p);
+        send(hwnd, WM_CONTEXTMENU, hwnd, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+        return 0;
+    }
+    case WM_KEYDOWN:
+        // F1 asks the window with the focus for help (WM_HELP), which goes
+        // up to the parents that do not answer it.
+        if (wp == VK_F1) {
+            HELPINFO hi{};
+            hi.cbSize = sizeof hi;
+            hi.iContextType = HELPINFO_WINDOW;
+            hi.iCtrlId = GetDlgCtrlID(hwnd);
+            hi.hItemHandle = hwnd;
+            GetCursorPos(&hi.MousePos);
+            send(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+        }
+        return 0;
+    case WM_HELP: {
+        HWND parent = 0;
+        {
+            Lock lock(mutex());
+            Window* w = get(hwnd);
+            if (w && (w->style & WS_CHILD)) parent = w->parent;
+        }
+        if (parent) return send(parent, WM_HELP, wp, lp);
+        return 0;
+    }
     default: break;
     }
     if (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) {

@@ -124,6 +124,7 @@ struct Box {
     int answer = 0;
     bool done = false;
     UINT style = 0;
+    unsigned scripts_ended = 0;  // the driver's count when the box opened
 };
 
 int cancel_answer(UINT style) {
@@ -396,6 +397,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
         journal_add("box \"" + journal_escape(r.caption) + "\" \"" + journal_escape(r.text) + "\"");
         Box box;
         box.style = style;
+        box.scripts_ended = ui_scripts_ended();
         std::vector<HWND> disabled = disable_for(owner, style);
         for (HWND h : disabled) EnableWindow(h, FALSE);
         HWND hwnd = make_box(owner, r, &box);
@@ -414,7 +416,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
         } else {
             pump_until(UINT64_MAX, [](void* p) {
                 auto* b = static_cast<Box*>(p);
-                return b->done || !ui_driver_active();
+                return b->done || !ui_driver_active() || ui_scripts_ended() != b->scripts_ended;
             }, &box);
             if (!box.done) unscripted = true;
         }

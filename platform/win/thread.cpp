@@ -1,6 +1,8 @@
 #include "thread.h"
 
+#include "clock.h"
 #include "handles.h"
+#include "task.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -77,4 +79,14 @@ BOOL GetExitCodeThread(HANDLE h, LPDWORD code) {
 
 DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
 
-void Sleep(DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Sleep(DWORD ms) {
+    // A sleeping 16-bit task lets the others run; in virtual time the
+    // sleep is the time that passes.
+    win::Win16Unlocked unlocked;
+    if (win::clock_is_virtual()) {
+        win::clock_set(win::clock_now() + ms);
+        std::this_thread::yield();
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}

@@ -15,4 +15,6 @@ HANDLE CreateThread(SECURITY_ATTRIBUTES* attributes, DWORD stack_size, LPTHREAD_
                     LPVOID parameter, DWORD flags, LPDWORD thread_id);
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD code);
 DWORD GetCurrentThreadId();
+// A 16-bit task gives up the Win16 lock while it sleeps; in virtual time
+// (clock.h) the clock moves on by `ms` instead.
 void Sleep(DWORD ms);

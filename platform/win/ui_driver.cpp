@@ -29,6 +29,7 @@ namespace win {
 namespace {
 
 std::atomic<int> g_active{0};
+std::atomic<unsigned> g_ended{0};
 std::mutex g_mutex;
 std::deque<BoxAnswer> g_box_answers;
 
@@ -335,6 +336,7 @@ Background& background() {
 }  // namespace
 
 bool ui_driver_active() { return g_active.load() > 0; }
+unsigned ui_scripts_ended() { return g_ended.load(); }
 
 bool ui_take_box_answer(BoxAnswer* out) {
     std::lock_guard lock(g_mutex);
@@ -368,6 +370,7 @@ UiResult ui_run(const std::string& script) {
     });
     pump_until(UINT64_MAX, [](void* p) { return static_cast<std::atomic<bool>*>(p)->load(); }, &done);
     t.join();
+    ++g_ended;
     --g_active;
     wake_queue(0);
     {
@@ -396,6 +399,7 @@ void ui_start_from_environment() {
     b.thread = std::thread([runner] {
         runner->run_all();
         background().result = runner->result;
+        ++g_ended;
         --g_active;
         wake_queue(0);
         if (!runner->result.ok) {

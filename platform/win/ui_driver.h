@@ -32,6 +32,10 @@ UiResult ui_run(const std::string& script);
 // wait for it instead of taking their default).
 bool ui_driver_active();
 
+// Counts the scripts that ended: a box that waits for the driver gives up
+// once the script that ran when it opened has ended.
+unsigned ui_scripts_ended();
+
 // The answer an `answer` action queued for the next message box.
 bool ui_take_box_answer(BoxAnswer* out);
 

@@ -464,6 +464,110 @@ TEST_F(FakeHostTest, PrintQueueProceduresWorkOnTheConfiguredQueues) {
   EXPECT_EQ(host_.calls("pcnfsd", "PR_START").at(0).get("copies"), "1");
 }
 
+// The queue as the published protocol gives it: every job keeps its place in
+// the whole queue when only one user's jobs are shown; a requeue moves a job
+// and a negative place is refused; the spool directory lies in an export, so
+// PR_START finds the file there without a directory of its own configured.
+TEST_F(FakeHostTest, QueuePositionsRequeueAndTheSpoolDirectoryOfAnExport) {
+  config_.spool_local_dir.clear();
+  config_.jobs.push_back({"lp0", "43", "10", "queued", "alice", "pc1", "c.prn", ""});
+  std::ofstream(root_ + "/spool/job.prn") << "hello";
+  ASSERT_TRUE(host_.start(config_)) << host_.error();
+  CLIENT* c = client(PCNFSDPROG, PCNFSDV2, "udp");
+  ASSERT_NE(c, nullptr);
+  char empty[] = "", pc[] = "pc1", lp0[] = "lp0", alice[] = "alice";
+  auto positions = [&](bool_t mine) {
+    v2_pr_queue_args q{lp0, pc, alice, mine, empty};
+    v2_pr_queue_results qr{};
+    std::vector<std::pair<int, std::string>> seen;
+    EXPECT_EQ(clnt_call(c, PCNFSD2_PR_QUEUE, (xdrproc_t)xdr_v2_pr_queue_args, (char*)&q,
+                        (xdrproc_t)xdr_v2_pr_queue_results, (char*)&qr, timeout_),
+              RPC_SUCCESS);
+    for (pr_queue j = qr.jobs; j; j = j->pr_next) seen.emplace_back(j->position, j->id);
+    EXPECT_EQ(qr.qlen, 3);
+    EXPECT_EQ(qr.qshown, static_cast<int>(seen.size()));
+    xdr_free((xdrproc_t)xdr_v2_pr_queue_results, (char*)&qr);
+    return seen;
+  };
+  using Jobs = std::vector<std::pair<int, std::string>>;
+  EXPECT_EQ(positions(TRUE), (Jobs{{0, "41"}, {2, "43"}}));
+  EXPECT_EQ(positions(FALSE), (Jobs{{0, "41"}, {1, "42"}, {2, "43"}}));
+
+  struct RequeueCase { int qpos; pcrstat stat; };
+  for (auto k : {RequeueCase{-1, PC_RES_FAIL}, RequeueCase{0, PC_RES_OK}}) {
+    v2_pr_requeue_args a{lp0, pc, alice, const_cast<char*>("43"), k.qpos, empty};
+    v2_pr_requeue_results r{};
+    ASSERT_EQ(clnt_call(c, PCNFSD2_PR_REQUEUE, (xdrproc_t)xdr_v2_pr_requeue_args, (char*)&a,
+                        (xdrproc_t)xdr_v2_pr_requeue_results, (char*)&r, timeout_),
+              RPC_SUCCESS);
+    EXPECT_EQ(r.stat, k.stat) << k.qpos;
+    xdr_free((xdrproc_t)xdr_v2_pr_requeue_results, (char*)&r);
+  }
+  EXPECT_EQ(positions(FALSE), (Jobs{{0, "43"}, {1, "41"}, {2, "42"}}));
+
+  v2_pr_start_args start{pc, lp0, alice, const_cast<char*>("job.prn"), empty, 1, empty};
+  v2_pr_start_results res{};
+  ASSERT_EQ(clnt_call(c, PCNFSD2_PR_START, (xdrproc_t)xdr_v2_pr_start_args, (char*)&start,
+                      (xdrproc_t)xdr_v2_pr_start_results, (char*)&res, timeout_),
+            RPC_SUCCESS);
+  EXPECT_EQ(res.stat, PS_RES_OK);
+  xdr_free((xdrproc_t)xdr_v2_pr_start_results, (char*)&res);
+  start.file = const_cast<char*>("gone.prn");
+  ASSERT_EQ(clnt_call(c, PCNFSD2_PR_START, (xdrproc_t)xdr_v2_pr_start_args, (char*)&start,
+                      (xdrproc_t)xdr_v2_pr_start_results, (char*)&res, timeout_),
+            RPC_SUCCESS);
+  EXPECT_EQ(res.stat, PS_RES_NO_FILE);
+  xdr_free((xdrproc_t)xdr_v2_pr_start_results, (char*)&res);
+  clnt_destroy(c);
+  EXPECT_EQ(host_.calls("pcnfsd", "PR_REQUEUE").at(0).get("qpos"), "-1");
+}
+
+// A spool directory whose directory is gone cannot take jobs: PR_INIT fails.
+TEST_F(FakeHostTest, InitFailsWhenTheSpoolDirectoryIsGone) {
+  config_.spool_local_dir.clear();
+  config_.spool_path = "/export/spool/missing";
+  ASSERT_TRUE(host_.start(config_)) << host_.error();
+  CLIENT* c = client(PCNFSDPROG, PCNFSDV2, "udp");
+  ASSERT_NE(c, nullptr);
+  char empty[] = "", pc[] = "pc1", lp0[] = "lp0";
+  v2_pr_init_args init{pc, lp0, empty};
+  v2_pr_init_results res{};
+  ASSERT_EQ(clnt_call(c, PCNFSD2_PR_INIT, (xdrproc_t)xdr_v2_pr_init_args, (char*)&init,
+                      (xdrproc_t)xdr_v2_pr_init_results, (char*)&res, timeout_),
+            RPC_SUCCESS);
+  EXPECT_EQ(res.stat, PI_RES_FAIL);
+  xdr_free((xdrproc_t)xdr_v2_pr_init_results, (char*)&res);
+  clnt_destroy(c);
+}
+
+// A refused procedure answers PROC_UNAVAIL, and INFO says it is not offered.
+TEST_F(FakeHostTest, RefusedProcedureIsListedAsNotOfferedByInfo) {
+  config_.refused.push_back({"pcnfsd", 2, "PR_ADMIN", 0});
+  ASSERT_TRUE(host_.start(config_)) << host_.error();
+  CLIENT* c = client(PCNFSDPROG, PCNFSDV2, "udp");
+  ASSERT_NE(c, nullptr);
+  char empty[] = "", pc[] = "pc1", lp0[] = "lp0", alice[] = "alice";
+  v2_pr_admin_args a{pc, alice, lp0, empty};
+  v2_pr_admin_results r{};
+  EXPECT_EQ(clnt_call(c, PCNFSD2_PR_ADMIN, (xdrproc_t)xdr_v2_pr_admin_args, (char*)&a,
+                      (xdrproc_t)xdr_v2_pr_admin_results, (char*)&r, timeout_),
+            RPC_PROCUNAVAIL);
+  char version[] = "pc1";
+  v2_info_args ia{version, empty};
+  v2_info_results ir{};
+  ASSERT_EQ(clnt_call(c, PCNFSD2_INFO, (xdrproc_t)xdr_v2_info_args, (char*)&ia,
+                      (xdrproc_t)xdr_v2_info_results, (char*)&ir, timeout_),
+            RPC_SUCCESS);
+  ASSERT_EQ(ir.facilities.facilities_len, 15u);
+  for (u_int i = 0; i < ir.facilities.facilities_len; ++i)
+    EXPECT_EQ(ir.facilities.facilities_val[i], i == PCNFSD2_PR_ADMIN ? -1 : 100) << i;
+  xdr_free((xdrproc_t)xdr_v2_info_results, (char*)&ir);
+  clnt_destroy(c);
+  auto admin = host_.calls("pcnfsd", "PR_ADMIN");
+  ASSERT_EQ(admin.size(), 1u);
+  EXPECT_EQ(admin[0].get("refused"), "yes");
+}
+
 // pcnfsd 2 AUTH arguments that break off after the first two strings: the
 // host has allocated those when the password's length turns out too long.
 bool_t auth_args_broken_off(XDR* x, void*) {

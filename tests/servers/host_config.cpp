@@ -259,6 +259,17 @@ bool apply_line(const std::vector<std::string>& w, HostConfig& cfg, std::string&
     cfg.statuses.push_back(s);
   } else if (cmd == "delay" && n == 2) {
     if (!parse_long(w[1], cfg.delay_ms) || cfg.delay_ms < 0) { why = "bad delay"; return false; }
+  } else if (cmd == "refuse" && n == 4) {
+    ProcedureSetting s;
+    long version = 0;
+    if (!parse_long(w[2], version) || !known_procedure(w[1], version, w[3])) {
+      why = "unknown procedure " + w[1] + " " + w[2] + " " + w[3];
+      return false;
+    }
+    s.program = w[1];
+    s.version = static_cast<int>(version);
+    s.procedure = w[3];
+    cfg.refused.push_back(s);
   } else if (cmd == "delay" && n == 5) {
     ProcedureSetting s;
     if (!parse_procedure(w, 1, s, why)) return false;
@@ -295,6 +306,22 @@ long HostConfig::status_for(const std::string& program, int version,
 long HostConfig::delay_for(const std::string& program, int version,
                            const std::string& procedure) const {
   return find_setting(delays, program, version, procedure, delay_ms);
+}
+
+bool HostConfig::refuses(const std::string& program, int version,
+                         const std::string& procedure) const {
+  return find_setting(refused, program, version, procedure, -1) != -1;
+}
+
+std::string HostConfig::spool_dir_on_host() const {
+  if (!spool_local_dir.empty() || spool_path.empty()) return spool_local_dir;
+  for (const auto& e : exports) {
+    if (spool_path == e.path) return e.local_dir;
+    const std::string below = e.path == "/" ? e.path : e.path + "/";
+    if (spool_path.compare(0, below.size(), below) == 0)
+      return e.local_dir + "/" + spool_path.substr(below.size());
+  }
+  return "";
 }
 
 uint16_t HostConfig::fixed_port(const std::string& program) const {
@@ -377,6 +404,8 @@ std::string HostConfig::to_text() const {
     o << "status " << s.program << " " << s.version << " " << s.procedure << " " << s.value << "\n";
   for (const auto& s : delays)
     o << "delay " << s.program << " " << s.version << " " << s.procedure << " " << s.value << "\n";
+  for (const auto& s : refused)
+    o << "refuse " << s.program << " " << s.version << " " << s.procedure << "\n";
   return o.str();
 }
 

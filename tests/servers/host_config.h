@@ -9,8 +9,10 @@
 //                                   at most 32 extra groups
 //   group NAME GID                  names for MAPID
 //   export PATH LOCAL_DIR [GROUP...] MOUNT path served from an existing directory
-//   spool PATH [LOCAL_DIR]          spool directory PR_INIT returns; with
-//                                   LOCAL_DIR, PR_START checks the file there
+//   spool PATH [LOCAL_DIR]          spool directory PR_INIT returns; PR_START
+//                                   checks the file in LOCAL_DIR, or, without
+//                                   it, in the directory of the export the
+//                                   path lies in (none: PR_START checks nothing)
 //   printer NAME [device=D] [remote=HOST] [comment=TEXT] [available=yes|no]
 //           [operator=yes|no]
 //   job PRINTER ID [size=S] [status=S] [user=U] [system=S] [file=F] [comment=C]
@@ -28,6 +30,9 @@
 //                                   the status field that PROCEDURE answers with
 //   delay MS | delay PROGRAM VERSION PROCEDURE MS
 //                                   wait before answering (global or one procedure)
+//   refuse PROGRAM VERSION PROCEDURE
+//                                   answer PROC_UNAVAIL (pcnfsd INFO then
+//                                   lists the procedure with the cost -1)
 //
 // PROGRAM and PROCEDURE are the names of the call log: pcnfsd (AUTH, PR_INIT,
 // PR_START, PR_LIST, PR_QUEUE, PR_STATUS, PR_CANCEL, PR_ADMIN, PR_REQUEUE,
@@ -118,6 +123,7 @@ struct HostConfig {
   long delay_ms = 0;
   std::vector<ProcedureSetting> statuses;
   std::vector<ProcedureSetting> delays;
+  std::vector<ProcedureSetting> refused;  // value unused
 
   // The configuration file's text; parse_host_config reads it back equal.
   std::string to_text() const;
@@ -126,6 +132,10 @@ struct HostConfig {
   long status_for(const std::string& program, int version, const std::string& procedure,
                   long fallback) const;
   long delay_for(const std::string& program, int version, const std::string& procedure) const;
+  bool refuses(const std::string& program, int version, const std::string& procedure) const;
+  // The host directory that stands for spool_path: spool_local_dir, else the
+  // export directory below which the path lies; "" when there is none.
+  std::string spool_dir_on_host() const;
   // The fixed port of a program ("pcnfsd", "mount", "nfs", "nlm"); 0 for
   // ephemeral or an unknown name.
   uint16_t fixed_port(const std::string& program) const;

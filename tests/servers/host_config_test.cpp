@@ -24,6 +24,7 @@ tsize 4096
 status mount 1 MNT 13
 delay 25
 delay pcnfsd 2 AUTH 500
+refuse pcnfsd 2 PR_ADMIN
 )";
   HostConfig c;
   std::string error;
@@ -56,6 +57,8 @@ delay pcnfsd 2 AUTH 500
   EXPECT_EQ(c.status_for("mount", 1, "UMNT", -5), -5);
   EXPECT_EQ(c.delay_for("pcnfsd", 2, "AUTH"), 500);
   EXPECT_EQ(c.delay_for("pcnfsd", 1, "AUTH"), 25);
+  EXPECT_TRUE(c.refuses("pcnfsd", 2, "PR_ADMIN"));
+  EXPECT_FALSE(c.refuses("pcnfsd", 2, "PR_STATUS"));
 }
 
 TEST(HostConfig, TextRoundTrips) {
@@ -70,6 +73,7 @@ TEST(HostConfig, TextRoundTrips) {
   c.nlm_port = 65535;
   c.statuses.push_back({"pcnfsd", 2, "AUTH", 2});
   c.delays.push_back({"nfs", 2, "STATFS", 100});
+  c.refused.push_back({"pcnfsd", 2, "MAPID", 0});
   HostConfig back;
   std::string error;
   ASSERT_TRUE(parse_host_config(c.to_text(), back, error)) << error << "\n" << c.to_text();
@@ -79,6 +83,23 @@ TEST(HostConfig, TextRoundTrips) {
   EXPECT_EQ(back.nfs_port, 2049);
   EXPECT_EQ(back.nlm_port, 65535);
   EXPECT_EQ(back.mount_port, 0);
+  EXPECT_TRUE(back.refuses("pcnfsd", 2, "MAPID"));
+}
+
+// The spool directory's host directory: the one given, else that of the
+// export it lies in.
+TEST(HostConfig, SpoolDirectoryLiesInAnExport) {
+  HostConfig c;
+  c.exports.push_back({"/export", "/srv/x", {}});
+  c.exports.push_back({"/exp", "/srv/y", {}});
+  struct Case { const char* path; const char* local; const char* host_dir; };
+  for (auto k : {Case{"/export/spool", "", "/srv/x/spool"}, Case{"/export", "", "/srv/x"},
+                 Case{"/exportspool", "", ""}, Case{"/exp/a/b", "", "/srv/y/a/b"},
+                 Case{"/elsewhere", "", ""}, Case{"/export/spool", "/tmp/s", "/tmp/s"}}) {
+    c.spool_path = k.path;
+    c.spool_local_dir = k.local;
+    EXPECT_EQ(c.spool_dir_on_host(), k.host_dir) << k.path;
+  }
 }
 
 TEST(HostConfig, BadLinesNameTheLine) {
@@ -102,6 +123,7 @@ TEST(HostConfig, BadLinesNameTheLine) {
       {"port nfs", "line 1: unknown or malformed setting: port"},
       {"port portmap 111", "line 1: unknown program portmap"},
       {"port nfs 2049\nport mount 2049", "line 2: port 2049 already given to nfs"},
+      {"refuse pcnfsd 1 PR_QUEUE", "line 1: unknown procedure pcnfsd 1 PR_QUEUE"},
   };
   for (const auto& c : cases) {
     HostConfig out;

@@ -64,13 +64,21 @@ void finish_call(const CallLine& line, const char* program, int version,
 
 // Decodes args, runs handle(args, line), logs, waits, replies unless silent,
 // and frees the arguments. A request whose arguments do not decode is logged
-// with garbage=yes and answered GARBAGE_ARGS (what did decode is freed).
+// with garbage=yes and answered GARBAGE_ARGS (what did decode is freed). A
+// procedure the configuration refuses is logged with refused=yes and
+// answered PROC_UNAVAIL.
 template <class Args, class Handler>
 void serve_call(svc_req* rq, SVCXPRT* xp, const char* program, int version,
                 const char* procedure, xdrproc_t xargs, xdrproc_t xres, bool silent,
                 Handler handle) {
   Args args{};
   CallLine line = begin_call(program, version, procedure, rq, xp);
+  if (host().config.refuses(program, version, procedure)) {
+    line.add("refused", "yes");
+    finish_call(line, program, version, procedure);
+    svcerr_noproc(xp);
+    return;
+  }
   if (!svc_getargs(xp, xargs, reinterpret_cast<char*>(&args))) {
     // What decoded before the fault (the first strings) is released too.
     svc_freeargs(xp, xargs, reinterpret_cast<char*>(&args));

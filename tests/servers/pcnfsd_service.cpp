@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <string>
 
 #include "host_state.h"
@@ -68,12 +69,12 @@ const HostUser* check_login(const char* wire_user, const char* wire_password, Ca
 
 // Finds the spool file of PR_START; PS_RES_OK when it is there and not empty.
 psrstat check_spool_file(const std::string& file) {
-  const HostConfig& c = host().config;
   if (file.empty() || file.find('/') != std::string::npos || file == "." || file == "..")
     return PS_RES_FAIL;
-  if (c.spool_local_dir.empty()) return PS_RES_OK;
+  const std::string dir = host().config.spool_dir_on_host();
+  if (dir.empty()) return PS_RES_OK;
   struct stat st{};
-  if (stat((c.spool_local_dir + "/" + file).c_str(), &st) != 0) return PS_RES_NO_FILE;
+  if (stat((dir + "/" + file).c_str(), &st) != 0) return PS_RES_NO_FILE;
   if (st.st_size == 0) return PS_RES_NULL;
   return PS_RES_OK;
 }
@@ -83,18 +84,22 @@ std::string start_job(const std::string& printer, const std::string& user,
                       const std::string& system, const std::string& file,
                       const std::string& options) {
   HostConfig& c = host().config;
+  const std::string dir = c.spool_dir_on_host();
   std::string size = "0";
   struct stat st{};
-  if (!c.spool_local_dir.empty() && stat((c.spool_local_dir + "/" + file).c_str(), &st) == 0)
-    size = std::to_string(st.st_size);
+  if (!dir.empty() && stat((dir + "/" + file).c_str(), &st) == 0) size = std::to_string(st.st_size);
   std::string id = std::to_string(host().next_job_id++);
   c.jobs.push_back(HostJob{printer, id, size, "queued", user, system, file, options});
   return id;
 }
 
+// A spool directory that the host has no directory for cannot take jobs.
 pirstat init_status(const std::string& printer) {
   if (!find_printer(printer)) return PI_RES_NO_SUCH_PRINTER;
   if (host().config.spool_path.empty()) return PI_RES_FAIL;
+  const std::string dir = host().config.spool_dir_on_host();
+  struct stat st{};
+  if (!dir.empty() && (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) return PI_RES_FAIL;
   return PI_RES_OK;
 }
 
@@ -190,9 +195,14 @@ void* v2_info(v2_info_args& a, CallLine& line, ReplyArena& arena) {
   auto* r = arena.make<v2_info_results>();
   r->vers = arena.keep("fake-nfshost 1.0");
   r->cm = arena.keep("");
-  // One cost per procedure number of version 2; every one is served.
-  auto* costs = arena.make<std::array<int, 15>>();
-  costs->fill(100);
+  // One cost per procedure number of version 2; a refused one is not offered.
+  static const char* const kProcedures[] = {"NULL", "INFO", "PR_INIT", "PR_START", "PR_LIST",
+                                            "PR_QUEUE", "PR_STATUS", "PR_CANCEL", "PR_ADMIN",
+                                            "PR_REQUEUE", "PR_HOLD", "PR_RELEASE", "MAPID",
+                                            "AUTH", "ALERT"};
+  auto* costs = arena.make<std::array<int, std::size(kProcedures)>>();
+  for (size_t i = 0; i < costs->size(); ++i)
+    (*costs)[i] = host().config.refuses(kProg, 2, kProcedures[i]) ? -1 : 100;
   r->facilities.facilities_len = static_cast<u_int>(costs->size());
   r->facilities.facilities_val = costs->data();
   return r;
@@ -247,14 +257,15 @@ void* v2_pr_queue(v2_pr_queue_args& a, CallLine& line, ReplyArena& arena) {
   r->cm = arena.keep("");
   r->just_yours = a.just_mine;
   r->stat = find_printer(printer) ? PI_RES_OK : PI_RES_NO_SUCH_PRINTER;
+  // Each job keeps its place in the whole queue (0 = first) when only the
+  // caller's jobs are shown.
   pr_queue* tail = &r->jobs;
-  int position = 0;
   for (const auto& j : host().config.jobs) {
     if (j.printer != printer) continue;
-    ++r->qlen;
+    const int position = r->qlen++;
     if (a.just_mine && j.user != user) continue;
     auto* item = arena.make<pr_queue_item>();
-    item->position = position++;
+    item->position = position;
     item->id = arena.keep(j.id);
     item->size = arena.keep(j.size);
     item->status = arena.keep(j.status);
@@ -313,8 +324,10 @@ void* v2_pr_requeue(v2_pr_requeue_args& a, CallLine& line, ReplyArena& arena) {
   line.add("qpos", a.qpos).add("comment", str(a.cm));
   auto* r = arena.make<v2_pr_requeue_results>();
   r->stat = job_check(str(a.pn), str(a.user), str(a.id));
+  if (r->stat == PC_RES_OK && a.qpos < 0) r->stat = PC_RES_FAIL;  // no place to go to
   if (r->stat == PC_RES_OK) {
-    // Move the job to position qpos among its printer's jobs (clamped).
+    // Move the job to position qpos among its printer's jobs (past the end:
+    // the last place).
     auto& jobs = host().config.jobs;
     auto it = find_job(str(a.pn), str(a.id));
     HostJob job = *it;

@@ -1,0 +1,31 @@
+// What the DOS tools share to take a mount down: the mount daemon's UMNT
+// for a mount entry, and the hidden spool drives of the printer slots
+// (read and disconnected by minus the slot number instead of a drive
+// letter). The print tool releases a slot's spool mount with them; the
+// unmount tools do the same for every drive and slot.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "mount.h"
+
+// The path an entry's mount name was mounted with: the text of //host/path
+// from the '/' that follows the host, which is the MNT argument as it was
+// sent. A name written //host//path (two slashes after the host, as older
+// tools wrote an absolute path) gives /path too. "" when there is no '/'
+// after the host.
+std::string mounted_path(const char* mnt_dir, size_t size);
+
+// MOUNT version 1 UMNT (RFC 1094 A.5.3) over UDP to the entry's server, its
+// port from the server's port mapper, with the entry's credential and the
+// entry's mounted path (at most 80 characters). The answer is not looked at:
+// a server that cannot be reached only costs the client's time-out.
+// Returns 0.
+int send_umnt(const sk::MNT_ENTRY& entry);
+
+// Request 5 for the hidden spool drive of printer slot 1..7 into the
+// entry's drive part and credential. The redirector's status.
+uint16_t sk_get_spool_entry(int slot, sk::MNT_ENTRY& entry);
+// Request 4 for the hidden spool drive of a printer slot. The status.
+uint16_t sk_disconnect_spool(int slot);

@@ -1,6 +1,6 @@
-// SetErrorMode: which of the system's own error boxes a program wants.
-// The stand-in shows none of them (a failed open or a critical error just
-// fails), so the mode is only kept and given back.
+// SetErrorMode: which of the system's own error boxes a task wants. The
+// stand-in shows none of them (a failed open or a critical error just
+// fails), so each task's mode is only kept and given back.
 #pragma once
 
 #include "win16_types.h"
@@ -11,3 +11,8 @@ constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
 
 // The mode before.
 UINT SetErrorMode(UINT mode);
+
+namespace win {
+// Drops a task's mode (at its end).
+void forget_error_mode(HTASK task);
+}  // namespace win

@@ -3,6 +3,7 @@
 #include "machine.h"
 #include "memory_faults.h"
 #include "memory_regions.h"
+#include "task.h"
 
 #include <cstring>
 #include <mutex>
@@ -22,6 +23,7 @@ struct Block {
     DWORD size = 0;     // rounded size, 0 while discarded
     unsigned locks = 0;
     bool discarded = false;
+    HTASK owner = 0;  // the task that made it, 0 for a GMEM_SHARE block
     Region region;
 };
 
@@ -95,6 +97,7 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
     Block b;
     b.used = true;
     b.flags = flags & (GMEM_MOVEABLE | GMEM_DISCARDABLE | GMEM_SHARE);
+    if (!(flags & GMEM_SHARE)) b.owner = win::current_task16();
     if (bytes == 0) {
         if (!(flags & GMEM_MOVEABLE)) return 0;
         b.discarded = true;
@@ -201,6 +204,16 @@ DWORD GlobalHandle(LPCVOID p) {
 void win::set_memory_checking(bool on) {
     std::lock_guard lock(g_mutex);
     g_checking = on ? 1 : 0;
+}
+
+void win::free_task_blocks(HTASK task) {
+    if (!task) return;
+    std::lock_guard lock(g_mutex);
+    for (Block& b : blocks()) {
+        if (!b.used || b.owner != task) continue;
+        win::mem::region_retire(b.region);
+        b = Block{};
+    }
 }
 
 bool win::memory_checking() {

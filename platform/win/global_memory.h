@@ -13,9 +13,10 @@
 //   that a pointer kept across shows at once (memory_regions.h). The
 //   machine setting "memory.checking = 1" turns it on for a program.
 // - Freed blocks are kept unusable for a while in the same way.
-// - GMEM_SHARE: blocks of every task are one process's memory here, so any
-//   task reads and frees any block; a block without it belongs to the task
-//   that made it.
+// - A block belongs to the 16-bit task that made it and goes when the task
+//   ends, unless it was made GMEM_SHARE: then it stays for every task (as
+//   the DLLs that tasks share keep theirs) until it is freed. Any task may
+//   read and free any block while it exists.
 // - Allocation failures can be forced (memory_faults.h).
 #pragma once
 
@@ -72,6 +73,8 @@ namespace win {
 // Switches the checking mode on or off for this process; whether it is on.
 void set_memory_checking(bool on);
 bool memory_checking();
+// Frees the blocks a task owns (at its end).
+void free_task_blocks(HTASK task);
 // Blocks in use (tests check that nothing leaks).
 unsigned global_block_count();
 // Where the block holding `p` lies and how much of it may be touched

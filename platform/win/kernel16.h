@@ -14,6 +14,7 @@
 #include "local_memory.h"
 #include "modules.h"
 #include "open_file.h"
+#include "program_start.h"
 #include "profiles.h"
 #include "string_table.h"
 #include "temp_file.h"

@@ -1,6 +1,7 @@
 #include "lfile.h"
 
 #include "dos_files.h"
+#include "task.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -16,12 +18,20 @@ namespace {
 constexpr UINT kFirstHandle = 5;  // 0-4 are the standard DOS handles
 constexpr UINT kMaxHandles = 255;
 
+// Every task has its own file table, as DOS gives every program its own;
+// threads that are no 16-bit task share the table of task 0.
+struct Table {
+    UINT count = 20;
+    std::vector<int> fds = std::vector<int>(kMaxHandles, -1);
+};
+
 std::mutex g_mutex;
-UINT g_count = 20;
-std::vector<int>& fds() {
-    static auto* v = new std::vector<int>(kMaxHandles, -1);
-    return *v;
+std::map<HTASK, Table>& tables() {
+    static auto* t = new std::map<HTASK, Table>();
+    return *t;
 }
+Table& mine() { return tables()[win::current_task16()]; }
+std::vector<int>& fds() { return mine().fds; }
 
 int errno_to_dos(int e) {
     switch (e) {
@@ -98,8 +108,8 @@ int win::lfile_open(const std::string& host, UINT style, bool create, HFILE& fil
     if (::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dos::err_access_denied;
     std::lock_guard lock(g_mutex);
     UINT slot = kFirstHandle;
-    while (slot < g_count && fds()[slot] >= 0) ++slot;
-    if (slot >= g_count) return dos::err_too_many_open;
+    while (slot < mine().count && fds()[slot] >= 0) ++slot;
+    if (slot >= mine().count) return dos::err_too_many_open;
     int fd = ::open(host.c_str(), flags, 0644);
     if (fd < 0) {
         if (errno != ENOENT) return errno_to_dos(errno);
@@ -122,6 +132,15 @@ int win::lfile_open_count() {
     int n = 0;
     for (int fd : fds()) n += fd >= 0;
     return n;
+}
+
+void win::close_task_files(HTASK task) {
+    std::lock_guard lock(g_mutex);
+    auto it = tables().find(task);
+    if (it == tables().end()) return;
+    for (int fd : it->second.fds)
+        if (fd >= 0) ::close(fd);
+    tables().erase(it);
 }
 
 HFILE _lopen(LPCSTR path, int mode) {
@@ -185,7 +204,8 @@ UINT SetHandleCount(UINT count) {
     UINT highest = kFirstHandle;
     for (UINT i = kFirstHandle; i < kMaxHandles; ++i)
         if (fds()[i] >= 0) highest = i + 1;
-    g_count = want < highest ? highest : want;
-    if (g_count < kFirstHandle) g_count = kFirstHandle;
-    return g_count;
+    UINT& now = mine().count;
+    now = want < highest ? highest : want;
+    if (now < kFirstHandle) now = kFirstHandle;
+    return now;
 }

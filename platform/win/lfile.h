@@ -1,7 +1,9 @@
 // The 16-bit file calls (_lopen, _lcreat, _lread, _lwrite, _llseek,
 // _lclose, _hread, _hwrite) over the DOS stand-in's drives and paths. Files
 // are numbered as DOS numbers a task's files, from 5 up to the task's
-// handle count (20 until SetHandleCount raises it, at most 255).
+// handle count (20 until SetHandleCount raises it, at most 255). Each task
+// has its own files and count (threads that are no 16-bit task share one
+// table); a task's files are closed when it ends.
 //
 // Share modes hold between every program of the machine: a file opened
 // OF_SHARE_EXCLUSIVE or OF_SHARE_DENY_READ cannot be opened again, one
@@ -47,6 +49,9 @@ namespace win {
 // Opens a host path with an _lopen style (create: truncate or make it);
 // 0 and the handle, or a DOS error.
 [[nodiscard]] int lfile_open(const std::string& host, UINT style, bool create, HFILE& file);
-// Files open through these calls (tests check that nothing leaks).
+// Files open through these calls in the caller's table (tests check that
+// nothing leaks).
 int lfile_open_count();
+// Closes what a task left open (at its end).
+void close_task_files(HTASK task);
 }  // namespace win

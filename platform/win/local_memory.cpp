@@ -304,3 +304,14 @@ unsigned win::local_block_count() {
     Heap* h = heap_of(caller, false);
     return h ? static_cast<unsigned>(h->fixed.size() + h->moveable.size()) : 0;
 }
+
+void win::drop_local_heap(const void* module_base) {
+    std::lock_guard lock(g_mutex);
+    auto& h = heaps();
+    for (size_t i = 0; i < h.size(); ++i) {
+        if (h[i]->module != module_base) continue;
+        win::mem::region_retire(h[i]->region);
+        h.erase(h.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+}

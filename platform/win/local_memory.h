@@ -53,4 +53,6 @@ namespace win {
 bool local_heap_bounds(const void* p, const unsigned char*& base, size_t& size);
 // Blocks in use in the heap of the module that calls it.
 unsigned local_block_count();
+// Drops the heap of a module that is being unloaded.
+void drop_local_heap(const void* module_base);
 }  // namespace win

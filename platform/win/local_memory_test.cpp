@@ -78,6 +78,12 @@ TEST_F(LocalMemory, EachModuleHasItsOwnHeap) {
     EXPECT_NE(seg(lock_in_dll(d)), seg(LocalLock(mine)));
     EXPECT_EQ(free_in_dll(d), 0u);
     EXPECT_EQ(LocalFree(mine), 0u);
+    in_dll(16);  // left behind: the heap goes with the DLL
+    FreeLibrary(dll);
+    dll = LoadLibraryA("TESTDLL.DLL");
+    auto count_in_dll = reinterpret_cast<unsigned (*)()>(GetProcAddress(dll, "LocalCountInDll"));
+    ASSERT_TRUE(count_in_dll);
+    EXPECT_EQ(count_in_dll(), 0u) << "a DLL loaded again starts with an empty heap";
     FreeLibrary(dll);
 }
 

@@ -3,6 +3,7 @@
 #include "debug.h"
 #include "dll_exports.h"
 #include "last_error.h"
+#include "local_memory.h"
 #include "dos_files.h"
 #include "machine.h"
 
@@ -375,6 +376,8 @@ BOOL FreeLibrary(HMODULE h) {
     }
     if (--mod->refs > 0) return TRUE;
     call_entry(*mod, h, DLL_PROCESS_DETACH, nullptr);
+    // Its data segment goes with it, and with that its local heap.
+    win::drop_local_heap(mod->base);
     size_t index = (h - kFirstDll) / kStep;
     ::dlclose(modules()[index].dl);
     modules()[index] = Module{};

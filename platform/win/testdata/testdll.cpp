@@ -20,6 +20,7 @@ int ByNameOnly() { return 7; }
 HLOCAL LocalInDll(UINT bytes) { return LocalAlloc(LMEM_FIXED, bytes); }
 LPVOID LockInDll(HLOCAL h) { return LocalLock(h); }
 HLOCAL FreeInDll(HLOCAL h) { return LocalFree(h); }
+unsigned LocalCountInDll() { return win::local_block_count(); }
 
 }
 
@@ -30,4 +31,5 @@ SK_EXPORT_TABLE(
     SK_EXPORT(ByNameOnly, 0),
     SK_EXPORT(LocalInDll, 0),
     SK_EXPORT(LockInDll, 0),
-    SK_EXPORT(FreeInDll, 0))
+    SK_EXPORT(FreeInDll, 0),
+    SK_EXPORT(LocalCountInDll, 0))

@@ -24,6 +24,7 @@ namespace {
 struct Placed {
     xcb_window_t id = 0;
     bool mapped = false;
+    std::uint64_t shown_serial = ~std::uint64_t{0};  // the picture's serial last sent
 };
 
 struct State {
@@ -103,6 +104,31 @@ void repaint(State& s, HWND top) {
     if (auto p = gdi::window_surface_of(top)) put_picture(s, w, *p);
 }
 
+// Sends again every shown window whose picture changed since it was last
+// sent: whatever drew on it (a paint, a context kept from GetDC), the
+// display catches up within one period.
+void send_changed(State& s) {
+    std::vector<std::pair<HWND, xcb_window_t>> shown;
+    {
+        std::lock_guard lock(s.mutex);
+        for (auto& [top, p] : s.windows)
+            if (p.mapped) shown.emplace_back(top, p.id);
+    }
+    for (auto [top, w] : shown) {
+        gdi::Lock lock(gdi::mutex());
+        auto p = gdi::window_surface_of(top);
+        if (!p) continue;
+        std::uint64_t serial = p->serial();
+        {
+            std::lock_guard slock(s.mutex);
+            auto it = s.windows.find(top);
+            if (it == s.windows.end() || it->second.shown_serial == serial) continue;
+            it->second.shown_serial = serial;
+        }
+        put_picture(s, w, *p);
+    }
+}
+
 void handle(State& s, xcb_generic_event_t* e) {
     switch (e->response_type & 0x7F) {
     case XCB_EXPOSE: {
@@ -149,6 +175,9 @@ void handle(State& s, xcb_generic_event_t* e) {
     }
 }
 
+// How often the pictures of shown windows are looked at for changes.
+constexpr int kPeriodMs = 30;
+
 void events(State* s) {
     pollfd fds[2] = {{xcb_get_file_descriptor(s->conn), POLLIN, 0}, {s->wake[0], POLLIN, 0}};
     while (true) {
@@ -157,7 +186,8 @@ void events(State* s) {
             std::free(e);
         }
         if (xcb_connection_has_error(s->conn)) return;
-        if (::poll(fds, 2, -1) < 0) continue;
+        send_changed(*s);
+        if (::poll(fds, 2, kPeriodMs) < 0) continue;
         if (fds[1].revents) return;
     }
 }
@@ -314,6 +344,7 @@ void window_show(HWND top, bool shown) {
     if (shown) xcb_map_window(s.conn, it->second.id);
     else xcb_unmap_window(s.conn, it->second.id);
     it->second.mapped = shown;
+    it->second.shown_serial = ~std::uint64_t{0};
     xcb_flush(s.conn);
 }
 

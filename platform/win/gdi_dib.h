@@ -60,6 +60,11 @@ int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, 
 int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int x_src, int y_src, UINT start,
                       UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
 
+// A module's bitmap resource as a bitmap of the display (0 when the module
+// has no such bitmap or its bytes are no DIB this reader takes).
+HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name);
+#define LoadBitmap LoadBitmapA
+
 namespace gdi {
 
 // A DIB read from bytes whose size is known (a bitmap resource, a BMP file

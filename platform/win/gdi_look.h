@@ -129,14 +129,21 @@ struct Frame {
     bool active = true;
     bool child = false;
     std::string title;
-    std::vector<MenuItem> menu;  // empty: no menu bar
+    bool menu_bar = false;  // a row is kept for it even when it has no items
+    std::vector<MenuItem> menu;
     int menu_open = -1;
     ScrollBar vscroll;
     ScrollBar hscroll;
+    // The client area as the window manager placed it (window
+    // coordinates), when known; else it follows from the rest.
+    bool client_known = false;
+    RECT client{0, 0, 0, 0};
 };
 void frame(HDC window_dc, const Frame& f);
 // The client area that the frame leaves, in window coordinates.
 RECT frame_client(const Frame& f);
+// Where the menu bar lies (empty when the window has none).
+RECT frame_menu_bar(const Frame& f);
 
 // Buttons of the BUTTON class: push buttons, check boxes, radio buttons
 // and group boxes, each in its rectangle with its text.

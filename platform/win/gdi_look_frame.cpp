@@ -65,16 +65,24 @@ HBRUSH track_brush() {
 }  // namespace
 
 RECT frame_client(const Frame& f) {
+    if (f.client_known) return f.client;
     int b = border_of(f);
     RECT r{b, b, f.size.cx - b, f.size.cy - b};
     if (has_caption(f)) r.top += kCaptionHeight;
-    if (!f.menu.empty() && !f.child) r.top += kMenuHeight;
+    if (f.menu_bar && !f.child) r.top += kMenuHeight;
     if (f.ex_style & kExClientEdge) InflateRect(&r, -2, -2);
     if (f.style & kVScroll) r.right -= kScroll;
     if (f.style & kHScroll) r.bottom -= kScroll;
     if (r.right < r.left) r.right = r.left;
     if (r.bottom < r.top) r.bottom = r.top;
     return r;
+}
+
+RECT frame_menu_bar(const Frame& f) {
+    if (!f.menu_bar || f.child) return RECT{0, 0, 0, 0};
+    int b = border_of(f);
+    int top = b + (has_caption(f) ? kCaptionHeight : 0);
+    return RECT{b, top, f.size.cx - b, top + kMenuHeight};
 }
 
 Thumb scroll_thumb(int length, int thickness, const ScrollBar& bar) {
@@ -176,8 +184,8 @@ void frame(HDC dc, const Frame& f) {
         RestoreDC(dc, -1);
         y += kCaptionHeight;
     }
-    if (!f.menu.empty() && !f.child) {
-        menu_bar(dc, RECT{in.left, y, in.right, y + kMenuHeight}, f.menu, f.menu_open);
+    if (f.menu_bar && !f.child) {
+        menu_bar(dc, frame_menu_bar(f), f.menu, f.menu_open);
         y += kMenuHeight;
     }
     RECT rest{in.left, y, in.right, in.bottom};

@@ -152,7 +152,7 @@ TEST(Look, FrameLeavesTheClientTheWindowManagerReserves) {
         f.size = SIZE{200, 100};
         f.style = k.style;
         f.ex_style = k.ex;
-        if (k.menu) f.menu = {{"&File"}};
+        f.menu_bar = k.menu;
         EXPECT_EQ(frame_client(f), k.client) << std::hex << k.style;
     }
     Canvas c(200, 100);
@@ -160,6 +160,7 @@ TEST(Look, FrameLeavesTheClientTheWindowManagerReserves) {
     f.size = SIZE{200, 100};
     f.style = kOverlapped;
     f.title = "Title";
+    f.menu_bar = true;
     f.menu = {{"&File"}};
     frame(c.dc, f);
     EXPECT_EQ(c.at(100, 6), sys(COLOR_ACTIVECAPTION));

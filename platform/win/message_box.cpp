@@ -1,5 +1,7 @@
 #include "message_box.h"
 
+#include "gdi.h"
+#include "picture_window.h"
 #include "input.h"
 #include "journal.h"
 #include "paint.h"
@@ -157,15 +159,49 @@ LRESULT CALLBACK box_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
+// The box's text, in the plain message font, broken at blanks.
+LRESULT CALLBACK text_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg != WM_PAINT) return DefWindowProcA(hwnd, msg, wp, lp);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    SelectObject(dc, gdi::look::menu_font());
+    gdi::look::static_text(dc, r, win::window_text(hwnd), DT_WORDBREAK | DT_NOPREFIX | DT_LEFT, false);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
 // The box's buttons: Enter and Space press the focused one, Escape cancels.
+// The focused button is the default one and shows it.
 LRESULT CALLBACK button_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     HWND parent = GetParent(hwnd);
     int id = GetDlgCtrlID(hwnd);
     switch (msg) {
-    case WM_LBUTTONDOWN: SetCapture(hwnd); return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT r;
+        GetClientRect(hwnd, &r);
+        SelectObject(dc, gdi::look::menu_font());
+        gdi::look::Button b;
+        b.text = win::window_text(hwnd);
+        b.focused = b.is_default = GetFocus() == hwnd;
+        b.pushed = GetCapture() == hwnd;
+        gdi::look::push_button(dc, r, b);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case WM_LBUTTONDOWN:
+        SetCapture(hwnd);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
     case WM_LBUTTONUP: {
         bool had = GetCapture() == hwnd;
         ReleaseCapture();
+        InvalidateRect(hwnd, nullptr, FALSE);
         RECT r;
         GetClientRect(hwnd, &r);
         POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
@@ -212,7 +248,7 @@ void register_classes() {
         wc.lpfnWndProc = button_proc;
         wc.lpszClassName = "SkBoxButton";
         register_system_class(&wc);
-        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpfnWndProc = text_proc;
         wc.lpszClassName = "SkBoxText";
         register_system_class(&wc);
     });
@@ -266,6 +302,7 @@ HWND make_box(HWND owner, const MessageBoxRecord& r, Box* box) {
     }
     ShowWindow(hwnd, SW_SHOW);
     if (def) SetFocus(def);
+    gdi::shot_modal(hwnd);
     return hwnd;
 }
 

@@ -6,6 +6,7 @@
 #include "journal.h"
 #include "menu.h"
 #include "picture.h"
+#include "picture_window.h"
 #include "queue.h"
 #include "task.h"
 #include "timer.h"
@@ -297,7 +298,8 @@ struct Runner {
         if (v == "shot") {
             std::string path = a.args[1].text;
             if (const char* dir = std::getenv("SK_UI_SHOTS"); dir && *dir && path[0] != '/') path = std::string(dir) + "/" + path;
-            if (!window_shot(h, path)) {
+            std::string menu = a.args.size() == 4 ? a.args[3].text : std::string();
+            if (!window_shot(h, path, menu)) {
                 why = "no picture of " + a.args[0].text;
                 return false;
             }
@@ -346,9 +348,13 @@ bool ui_take_box_answer(BoxAnswer* out) {
     return true;
 }
 
-bool window_shot(HWND hwnd, const std::string& path) {
+bool window_shot(HWND hwnd, const std::string& path, const std::string& open_menu) {
     WindowGeometry g, tg;
     if (!window_geometry(hwnd, &g) || !window_geometry(g.top, &tg)) return false;
+    // A top-level window as a person sees it, with the boxes it owns over
+    // it; a child as its part of the picture.
+    if (g.top == hwnd) return gdi::picture_of_window(hwnd, path, gdi::ShotOptions{open_menu});
+    if (!open_menu.empty()) return false;
     auto surface = gdi::window_surface_of(g.top);
     if (!surface) return false;
     RECT area = rect_offset(g.window, -tg.window.left, -tg.window.top);

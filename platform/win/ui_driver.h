@@ -45,7 +45,8 @@ void ui_start_from_environment();
 bool ui_finish();
 
 // Pictures of windows for the `shot` action (GDI's; false when the window
-// has no picture).
-bool window_shot(HWND hwnd, const std::string& path);
+// has no picture): a top-level window with what it owns over it and, when
+// `open_menu` names an item of its menu bar, that menu open.
+bool window_shot(HWND hwnd, const std::string& path, const std::string& open_menu = {});
 
 }  // namespace win

@@ -84,7 +84,7 @@ const Shape kShapes[] = {
     {"move", 3, 3},   {"drag", 5, 5},     {"key", 1, 64},     {"keydown", 1, 1},   {"keyup", 1, 1},
     {"type", 1, 1},   {"focus", 1, 1},    {"menu", 2, 16},    {"answer", 1, 3},    {"text", 2, 2},
     {"close", 1, 1},  {"wait", 1, 1},     {"wait-ticks", 3, 3}, {"wait-for", 1, 5}, {"expect", 1, 3},
-    {"shot", 2, 2},   {"note", 1, 1},     {"timeout", 1, 1}};
+    {"shot", 2, 4},   {"note", 1, 1},     {"timeout", 1, 1}};
 
 bool is_count(const UiWord& w, long lo, long hi) {
     if (w.quoted || w.text.empty() || w.text.size() > 9) return false;
@@ -165,7 +165,13 @@ bool check(const UiAction& a, std::string& why) {
         }
         return selector(0);
     }
-    if (v == "shot") return selector(0);
+    if (v == "shot") {
+        if (a.args.size() == 3 || (a.args.size() == 4 && a.args[2].text != "menu")) {
+            why = "shot takes a window, a file and \"menu ITEM\"";
+            return false;
+        }
+        return selector(0);
+    }
     if (v == "answer") {
         if (a.args.size() == 2 || (a.args.size() == 3 && (a.args[1].text != "after" || !counts(2, 3, 0, 3600000)))) {
             why = "answer takes a button and \"after MS\"";

@@ -32,7 +32,9 @@
 //                             COND: gone, shown, hidden, enabled, disabled,
 //                             text "TEXT" (its whole text), contains
 //                             "PART", focused
-//   shot SEL FILE             a PNG of the window (SK_UI_SHOTS: its folder)
+//   shot SEL FILE [menu ITEM] a PNG of the window (SK_UI_SHOTS: its folder);
+//                             a top-level window with the boxes it owns,
+//                             and with that menu of its bar open
 //   note "TEXT"               a line in the journal
 //   timeout MS                how long a selector may wait for its window
 #pragma once

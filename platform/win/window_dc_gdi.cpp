@@ -1,9 +1,12 @@
 // The paint seam (window_dc.h) on the GDI: window contexts on the surface
 // of their top-level window, the class brush for WM_ERASEBKGND, and the
-// GDI's look of frames, captions, menu bars and scroll bars (gdi_look.h)
-// for WM_NCPAINT, and a person's display (display.h) when there is one.
+// GDI's look of frames, captions, menu bars and scroll bars for
+// WM_NCPAINT (gdi_window_look.h), and a person's display (display.h) when
+// there is one.
 #include "display.h"
 #include "gdi_device.h"
+#include "gdi_display_list.h"
+#include "gdi_window_look.h"
 #include "gdi_draw.h"
 #include "gdi_drawtext.h"
 #include "gdi_dc.h"
@@ -96,42 +99,8 @@ void erase_background(HWND, HDC dc, HBRUSH brush) {
     FillRect(dc, &box, brush);
 }
 
-// The menu bar's items as the look painter takes them.
-std::vector<gdi::look::MenuItem> bar_items(HMENU menu) {
-    std::vector<gdi::look::MenuItem> items;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        gdi::look::MenuItem it;
-        char text[256] = "";
-        GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-        UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-        it.text = text;
-        it.separator = (state & MF_SEPARATOR) != 0;
-        it.grayed = (state & (MF_GRAYED | MF_DISABLED)) != 0;
-        it.checked = (state & MF_CHECKED) != 0;
-        it.popup = (state & MF_POPUP) != 0;
-        it.bitmap_or_owner_draw = (state & (MF_BITMAP | MF_OWNERDRAW)) != 0;
-        items.push_back(it);
-    }
-    return items;
-}
-
-void paint_nonclient(HWND hwnd, HDC dc) {
-    WindowGeometry g;
-    if (!window_geometry(hwnd, &g)) return;
-    gdi::look::Frame f;
-    f.size = SIZE{g.window.right - g.window.left, g.window.bottom - g.window.top};
-    f.style = g.style;
-    f.ex_style = g.ex_style;
-    f.child = (g.style & WS_CHILD) != 0;
-    f.active = GetActiveWindow() == hwnd;
-    f.title = window_text(hwnd);
-    if (!f.child)
-        if (HMENU menu = GetMenu(hwnd)) f.menu = bar_items(menu);
-    // The frame never paints over the client area.
-    RECT client = rect_offset(g.client, -g.window.left, -g.window.top);
-    ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
-    gdi::look::frame(dc, f);
-}
+// The frame, caption, menu bar and scroll bars, from the window's state.
+void paint_nonclient(HWND hwnd, HDC dc) { gdi::paint_window_frame(hwnd, dc); }
 
 LRESULT ctl_color(UINT msg, HDC dc, HWND) {
     // Controls on dialogs and boxes take the button face, edits and lists
@@ -161,6 +130,7 @@ void window_changed(HWND hwnd, WindowChange what) {
     case WindowChange::destroyed:
         if (display_on()) display::window_destroy(hwnd);
         gdi::window_surface_drop(hwnd);
+        gdi::display_list_forget(hwnd);
         break;
     default: break;
     }

@@ -85,35 +85,60 @@ namespace {
 // Combines pixels as the surface's device does: bit by bit on true colour
 // and monochrome surfaces, on palette indexes on a palette display. A
 // result index where the palette has no colour falls back to the nearest
-// colour of the bitwise result.
-bool palette_surface(const Surface& dst) { return dst.format() == Format::colour && display_bits() != 24; }
+// colour of the bitwise result. One combiner serves one drawing call, and
+// remembers the last pixels it turned into indexes, since a call meets the
+// same few colours over and over.
+class Combiner {
+public:
+    explicit Combiner(const Surface& dst)
+        : dst_(dst), palette_(dst.format() == Format::colour && display_bits() != 24),
+          mask_(display_bits() == 4 ? 0x0F : 0xFF) {}
 
-Pixel combine3(const Surface& dst, bool palette, std::uint8_t rop, Pixel p, Pixel s, Pixel d) {
-    switch (rop) {
-    case 0xCC: return s;
-    case 0xF0: return p;
-    case 0xAA: return d;
-    default: break;
+    Pixel three(std::uint8_t rop, Pixel p, Pixel s, Pixel d) {
+        switch (rop) {
+        case 0xCC: return s;
+        case 0xF0: return p;
+        case 0xAA: return d;
+        default: break;
+        }
+        if (!palette_) return dst_.fit(rop3(rop, p, s, d));
+        return from_index(static_cast<int>(rop3(rop, index(p), index(s), index(d))) & mask_, [&] { return rop3(rop, p, s, d); });
     }
-    if (!palette) return dst.fit(rop3(rop, p, s, d));
-    int mask = display_bits() == 4 ? 0x0F : 0xFF;
-    int i = static_cast<int>(rop3(rop, static_cast<Pixel>(palette_index(p)), static_cast<Pixel>(palette_index(s)),
-                                  static_cast<Pixel>(palette_index(d)))) & mask;
-    Pixel out;
-    if (palette_colour(i, out)) return out;
-    return dst.fit(rop3(rop, p, s, d));
-}
 
-Pixel combine2(const Surface& dst, bool palette, int mode, Pixel p, Pixel d) {
-    if (mode == R2_COPYPEN) return p;
-    if (mode == R2_NOP) return d;
-    if (!palette) return dst.fit(rop2(mode, p, d));
-    int mask = display_bits() == 4 ? 0x0F : 0xFF;
-    int i = static_cast<int>(rop2(mode, static_cast<Pixel>(palette_index(p)), static_cast<Pixel>(palette_index(d)))) & mask;
-    Pixel out;
-    if (palette_colour(i, out)) return out;
-    return dst.fit(rop2(mode, p, d));
-}
+    Pixel two(int mode, Pixel p, Pixel d) {
+        if (mode == R2_COPYPEN) return p;
+        if (mode == R2_NOP) return d;
+        if (!palette_) return dst_.fit(rop2(mode, p, d));
+        return from_index(static_cast<int>(rop2(mode, index(p), index(d))) & mask_, [&] { return rop2(mode, p, d); });
+    }
+
+private:
+    Pixel index(Pixel p) {
+        for (const Memo& m : memo_)
+            if (m.used && m.pixel == p) return m.index;
+        Memo& m = memo_[next_++ % 4];
+        m = Memo{true, p, static_cast<Pixel>(palette_index(p))};
+        return m.index;
+    }
+
+    template <class F>
+    Pixel from_index(int i, F bitwise) {
+        Pixel out;
+        if (palette_colour(i, out)) return out;
+        return dst_.fit(bitwise());
+    }
+
+    struct Memo {
+        bool used = false;
+        Pixel pixel = 0;
+        Pixel index = 0;
+    };
+    const Surface& dst_;
+    bool palette_;
+    int mask_;
+    Memo memo_[4];
+    unsigned next_ = 0;
+};
 
 // The part of `area` whose source pixels exist.
 RECT source_limit(RECT area, const Source* s) {
@@ -146,7 +171,7 @@ void raster(Surface& dst, const Region& clip, RECT area, std::uint8_t rop, const
         local.dy = s->dy - from.top;
         s = &local;
     }
-    bool palette = palette_surface(dst);
+    Combiner combine(dst);
     for (const RECT& c : clip.rects()) {
         RECT r = rect_intersect(area, c);
         if (rect_empty(r)) continue;
@@ -155,7 +180,7 @@ void raster(Surface& dst, const Region& clip, RECT area, std::uint8_t rop, const
             for (int x = r.left; x < r.right; ++x) {
                 Pixel pv = p ? p->at(x, y) : 0;
                 Pixel sv = s ? s->at(x, y) : 0;
-                row[x] = combine3(dst, palette, rop, pv, sv, row[x] & 0xFFFFFFu);
+                row[x] = combine.three(rop, pv, sv, row[x] & 0xFFFFFFu);
             }
         }
     }
@@ -165,12 +190,12 @@ void raster(Surface& dst, const Region& clip, RECT area, std::uint8_t rop, const
 void raster2(Surface& dst, const Region& clip, RECT area, int mode, const Paint& p) {
     if (p.none) return;
     area = rect_intersect(area, RECT{0, 0, dst.width(), dst.height()});
-    bool palette = palette_surface(dst);
+    Combiner combine(dst);
     for (const RECT& c : clip.rects()) {
         RECT r = rect_intersect(area, c);
         for (int y = r.top; y < r.bottom; ++y) {
             Pixel* row = dst.row(y);
-            for (int x = r.left; x < r.right; ++x) row[x] = combine2(dst, palette, mode, p.at(x, y), row[x] & 0xFFFFFFu);
+            for (int x = r.left; x < r.right; ++x) row[x] = combine.two(mode, p.at(x, y), row[x] & 0xFFFFFFu);
         }
     }
     dst.touched();
@@ -179,14 +204,14 @@ void raster2(Surface& dst, const Region& clip, RECT area, int mode, const Paint&
 void raster_mask(Surface& dst, const Region& clip, const Mask& m, int mode, const Paint& p) {
     if (p.none || m.w <= 0 || m.h <= 0) return;
     RECT area = rect_intersect(RECT{m.x, m.y, m.x + m.w, m.y + m.h}, RECT{0, 0, dst.width(), dst.height()});
-    bool palette = palette_surface(dst);
+    Combiner combine(dst);
     for (const RECT& c : clip.rects()) {
         RECT r = rect_intersect(area, c);
         for (int y = r.top; y < r.bottom; ++y) {
             Pixel* row = dst.row(y);
             const std::uint8_t* bits = &m.bits[static_cast<size_t>(y - m.y) * m.w];
             for (int x = r.left; x < r.right; ++x)
-                if (bits[x - m.x]) row[x] = combine2(dst, palette, mode, p.at(x, y), row[x] & 0xFFFFFFu);
+                if (bits[x - m.x]) row[x] = combine.two(mode, p.at(x, y), row[x] & 0xFFFFFFu);
         }
     }
     dst.touched();
@@ -197,7 +222,7 @@ void PixelWriter::put(int x, int y, Pixel p) {
     for (const RECT& c : clip_) {
         if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) {
             Pixel* row = dst_.row(y);
-            row[x] = combine2(dst_, palette_surface(dst_), mode_, p, row[x] & 0xFFFFFFu);
+            row[x] = Combiner(dst_).two(mode_, p, row[x] & 0xFFFFFFu);
             dst_.touched();
             return;
         }

@@ -10,6 +10,7 @@
 #include "picture.h"
 #include "scripted_boxes.h"
 #include "temp_machine.h"
+#include "ui_driver.h"
 #include "wm_test_util.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,22 @@ TEST_F(WindowPicture, AnOpenMenuShowsItsPopupBelowItsItem) {
     EXPECT_EQ(gdi::picture_read(path).at(4, bar_y + 2), sys(COLOR_MENU));
     if (const char* keep = std::getenv("SK_KEEP_PICTURES"))
         (void)gdi::picture_of_window(top, std::filesystem::path(keep) / "picture_menu.png", gdi::ShotOptions{"File"});
+}
+
+TEST_F(WindowPicture, TheDriversShotWithAMenuOpen) {
+    auto dir = machine.dir();
+    std::string script = "shot title=\"Picture test\" \"" + (dir / "driven.png").string() + "\" menu File\n" +
+                         "shot title=\"Picture test\"/class=PicButton \"" + (dir / "button.png").string() + "\"\n";
+    win::UiResult r = win::ui_run(script);
+    ASSERT_TRUE(r.ok) << r.error;
+    gdi::Picture p = gdi::picture_read(dir / "driven.png");
+    ASSERT_EQ(p.width, 300);
+    EXPECT_EQ(p.at(8, 4 + 19 + 19 + 25), sys(COLOR_MENU));  // the popup
+    gdi::Picture b = gdi::picture_read(dir / "button.png");
+    EXPECT_EQ(b.width, 75);
+    EXPECT_EQ(b.height, 23);
+    EXPECT_EQ(b.at(0, 0), sys(COLOR_WINDOWFRAME));
+    EXPECT_FALSE(win::ui_run("shot title=\"Picture test\" x.png menu Nonesuch\n").ok);
 }
 
 TEST_F(WindowPicture, ShotsOfModalBoxes) {

@@ -17,12 +17,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "machine.h"
+#include "rate_reporter.h"
 #include "temp_machine.h"
 
 extern char** environ;
@@ -115,20 +115,6 @@ void register_all() {
             }
 }
 
-// Each benchmark's median rate, for the ratios at the end.
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
-            auto it = r.counters.find("bytes_per_second");
-            if (it != r.counters.end()) rates[r.run_name.function_name] = it->second.value / 1e6;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> rates;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,27 +126,20 @@ int main(int argc, char** argv) {
             make_text(g_drive / (std::string(dos ? "dos" : "unix") + (long_lines ? "_long" : "_short") + ".txt"),
                       long_lines, dos);
     register_all();
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5", interleave = "--benchmark_enable_random_interleaving=true";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i) given |= std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
-    if (!given) args.insert(args.begin() + 1, {repetitions.data(), interleave.data(), aggregates.data()});
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
-    RateReporter reporter;
+    bench::initialize(argc, argv, 5);
+    bench::RateReporter reporter("bytes_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    auto mb_s = [&](const std::string& name) { return reporter.rate(name) / 1e6; };
 
     std::printf("\n%-12s %-6s %10s %10s %10s %12s %10s\n", "converter", "lines", "ours MB/s", "debian", "tr",
                 "x debian", "x tr");
     for (bool cut : {true, false})
         for (bool long_lines : {false, true}) {
             const std::string base = std::string(cut ? "cut" : "put") + (long_lines ? "/long/" : "/short/");
-            const double o = reporter.rates[base + (cut ? "crlfcut" : "crlfput")];
-            const double d = reporter.rates[base + (cut ? "dos2unix" : "unix2dos")];
-            const double t = reporter.rates[base + "tr"];
+            const double o = mb_s(base + (cut ? "crlfcut" : "crlfput"));
+            const double d = mb_s(base + (cut ? "dos2unix" : "unix2dos"));
+            const double t = mb_s(base + "tr");
             std::printf("%-12s %-6s %10.0f %10.0f %10.0f %12.2f %10.2f\n", cut ? "crlfcut" : "crlfput",
                         long_lines ? "long" : "short", o, d, t, d > 0 ? o / d : 0.0, t > 0 ? o / t : 0.0);
         }

@@ -19,6 +19,17 @@ uint64_t bytes_equal(uint64_t w, unsigned char b) {
     return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
 }
 
+// Copies the eight bytes at in to out and returns how many of them come
+// before the first byte b (8 when none is b): a scan and a copy of a word
+// at once, of which the caller keeps as much as it takes.
+int copy_word_until(const unsigned char* in, unsigned char* out, unsigned char b) {
+    uint64_t w;
+    std::memcpy(&w, in, 8);
+    std::memcpy(out, &w, 8);
+    const uint64_t found = bytes_equal(w, b);
+    return found ? std::countr_zero(found) / 8 : 8;
+}
+
 }  // namespace
 
 size_t text_compact(const unsigned char* in, size_t len, unsigned char* out, size_t& produced) {
@@ -29,18 +40,10 @@ size_t text_compact(const unsigned char* in, size_t len, unsigned char* out, siz
         // Eight bytes up to the next CR at once; o + 8 never passes out +
         // len, since o never runs ahead of p and p + 8 stays within end.
         if (end - p >= 8) {
-            uint64_t w;
-            std::memcpy(&w, p, 8);
-            std::memcpy(o, &w, 8);
-            const uint64_t cr = bytes_equal(w, '\r');
-            if (cr == 0) {
-                p += 8;
-                o += 8;
-                continue;
-            }
-            const int k = std::countr_zero(cr) / 8;
+            const int k = copy_word_until(p, o, '\r');
             p += k;
             o += k;
+            if (k == 8) continue;
         }
         // One byte, kept unless it is the CR of a CR LF pair.
         const unsigned char c = *p++;
@@ -58,18 +61,10 @@ size_t text_expand(const unsigned char* in, size_t n, unsigned char* out) {
         // Eight bytes up to the next LF at once; o is at most 2i bytes
         // into out, so its eight fit in the 2n.
         if (n - i >= 8) {
-            uint64_t w;
-            std::memcpy(&w, in + i, 8);
-            std::memcpy(o, &w, 8);
-            const uint64_t lf = bytes_equal(w, '\n');
-            if (lf == 0) {
-                o += 8;
-                i += 8;
-                continue;
-            }
-            const int k = std::countr_zero(lf) / 8;
+            const int k = copy_word_until(in + i, o, '\n');
+            i += static_cast<size_t>(k);
             o += k;
-            i += k;
+            if (k == 8) continue;
         }
         // One byte, a CR put down before it and kept only before a LF.
         const unsigned char c = in[i++];

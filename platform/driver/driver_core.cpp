@@ -191,8 +191,9 @@ uint16_t DriverCore::dos_info(DriverRequest& r, bool set) {
 
 // The callers write SK_INFO back whole; the fields that describe the
 // driver's own state (its table sizes, the drives in use, whether a helper
-// serves it) stay the driver's, so a stale copy cannot resize the table or
-// hide a running helper.
+// serves it, the free mapping space that requests 15 and 4 charge and give
+// back) stay the driver's, so a stale copy cannot resize the table, hide a
+// running helper or undo the space of mappings made since it was read.
 void DriverCore::store_info(const SK_INFO& in) {
     const uint16_t helper_bit = info_.flags.get() & SKF_HELPER_RUNNING;
     const SK_INFO old = info_;
@@ -201,6 +202,7 @@ void DriverCore::store_info(const SK_INFO& in) {
     info_.drive_entries = old.drive_entries;
     info_.printer_entries = old.printer_entries;
     info_.drives_in_use = old.drives_in_use;
+    info_.map_space = old.map_space;
 }
 
 // ---------------------------------------------------------------------------
@@ -221,7 +223,11 @@ uint16_t DriverCore::reseed(const DriverSettings& s) {
     info_.flags.set((config_.flags_over(s.flags) & ~SKF_HELPER_RUNNING) |
                     (info_.flags.get() & SKF_HELPER_RUNNING));
     info_.map_char = config_.map_char.value_or(s.map_char);
-    info_.map_space.set(s.map_space);
+    // The new space less what the mappings still standing hold, so that
+    // their disconnect gives back only what was charged.
+    uint32_t held = 0;
+    for (const Mapping& m : mappings_) held += mapping_cost(m.long_name.size());
+    info_.map_space.set(s.map_space > held ? s.map_space - held : 0);
     reply_signature_ = s.reply_signature;
     return SK_OK;
 }

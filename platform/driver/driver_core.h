@@ -49,6 +49,8 @@ inline constexpr size_t MAX_MAPPINGS = 256;
 inline constexpr size_t MAX_QUEUED_JOBS = 64;
 inline constexpr size_t JOB_HISTORY = 64;
 inline constexpr unsigned MAX_SPOOL_INDEX = 255;  // two letters 'a'..'p'
+// Mapping space a long-name mapping takes: its length and 12 bytes.
+constexpr uint32_t mapping_cost(size_t long_name_length) { return static_cast<uint32_t>(long_name_length) + 12; }
 
 // One setting "name value" (names as pcdrv seed takes them: drive-entries,
 // printer-entries, map-space, map-char, flags, signature). False when the

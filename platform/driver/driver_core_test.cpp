@@ -425,6 +425,53 @@ TEST(DriverCore, SkInfoWriteKeepsTheDriversOwnFields) {
     EXPECT_EQ(field_text(now.logon_user), "bob");
 }
 
+// map_space is the driver's: a caller that writes back a copy it read
+// before a mapping was made cannot undo that mapping's charge, so the
+// disconnect that gives the space back leaves exactly the load value, however
+// often the sequence repeats.
+TEST(DriverCore, StaleSkInfoWriteNeitherUndoesNorDoublesTheMappingSpace) {
+    driver::DriverSettings s;
+    s.map_space = 1000;
+    DriverCore core(s);
+    const std::string long_name = "a-rather-long-file-name.text";
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_EQ(dos_install(core, dos_entry(3, "//h/x")), SK_OK);
+        DriverRequest read = dos_request(API32_GETSKINFO, {sizeof(SK_INFO), 0, 0, 0});
+        read.buffers[0].assign(sizeof(SK_INFO), 0);
+        ASSERT_EQ(core.handle(read), SK_OK);  // the stale copy: 1000 free
+
+        DriverRequest map = dos_request(API_MAPNAME, {static_cast<uint16_t>(long_name.size()), 81, 1, '0' | ('0' << 8)});
+        map.buffers[0].assign(long_name.begin(), long_name.end());
+        map.buffers[1].assign(81, 0);
+        std::memcpy(map.buffers[1].data(), "aaaaa~00", 8);
+        ASSERT_EQ(core.handle(map), SK_OK);
+        ASSERT_NE(map.buffers[1][0], 0) << "round " << round;
+        const uint32_t charged = 1000u - static_cast<uint32_t>(long_name.size()) - 12;
+        EXPECT_EQ(core.info().map_space.get(), charged) << "round " << round;
+
+        DriverRequest write = dos_request(API32_SETSKINFO, {sizeof(SK_INFO), 0, 0, 0});
+        write.buffers[0] = read.buffers[0];
+        ASSERT_EQ(core.handle(write), SK_OK);
+        EXPECT_EQ(core.info().map_space.get(), charged) << "round " << round;
+
+        DriverRequest u = dos_request(API32_DISCONNECT, {'d', 0, 0, 0});
+        ASSERT_EQ(core.handle(u), SK_OK);
+        EXPECT_EQ(core.info().map_space.get(), 1000u) << "round " << round;
+    }
+    // A reseed while a mapping stands keeps its charge out of the new space.
+    ASSERT_EQ(dos_install(core, dos_entry(3, "//h/x")), SK_OK);
+    DriverRequest map = dos_request(API_MAPNAME, {static_cast<uint16_t>(long_name.size()), 81, 1, '0' | ('0' << 8)});
+    map.buffers[0].assign(long_name.begin(), long_name.end());
+    map.buffers[1].assign(81, 0);
+    std::memcpy(map.buffers[1].data(), "aaaaa~00", 8);
+    ASSERT_EQ(core.handle(map), SK_OK);
+    s.map_space = 2000;
+    ASSERT_EQ(core.reseed(s), SK_OK);
+    DriverRequest u = dos_request(API32_DISCONNECT, {'d', 0, 0, 0});
+    ASSERT_EQ(core.handle(u), SK_OK);
+    EXPECT_EQ(core.info().map_space.get(), 2000u);
+}
+
 TEST(DriverCore, ChangedSignatureModeAnswersRequests5And7) {
     driver::DriverSettings s;
     s.reply_signature = API_SIGNATURE + 1;

@@ -32,7 +32,6 @@ namespace {
 
 constexpr size_t LONG_NAME_MAX = 80;
 constexpr size_t ALIAS_AREA_MIN = 13;  // "NAME~XY.EXT" and its NUL
-constexpr uint32_t MAPPING_OVERHEAD = 12;
 constexpr char SUFFIX_CHARS[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 bool dos_char(char c) {
@@ -54,7 +53,7 @@ void DriverCore::drop_mappings(uint16_t drive_id) {
     uint32_t space = info_.map_space.get();
     auto it = std::remove_if(mappings_.begin(), mappings_.end(), [&](const Mapping& m) {
         if (m.drive_id != drive_id) return false;
-        space += static_cast<uint32_t>(m.long_name.size()) + MAPPING_OVERHEAD;
+        space += mapping_cost(m.long_name.size());
         return true;
     });
     mappings_.erase(it, mappings_.end());
@@ -91,7 +90,7 @@ uint16_t DriverCore::dos_map_name(DriverRequest& r) {
     const auto area_end = area.begin() + r.words[1];
     std::string asked(area.begin(), std::find(area.begin(), area_end, uint8_t{0}));
 
-    const uint32_t need = static_cast<uint32_t>(len) + MAPPING_OVERHEAD;
+    const uint32_t need = mapping_cost(len);
     const bool exists = std::any_of(mappings_.begin(), mappings_.end(), [&](const Mapping& x) {
         return x.drive_id == drive_id && eq_nocase(x.long_name, m.long_name);
     });

@@ -1,7 +1,7 @@
 // Records of the DOS channel to the resident redirector that only the DOS
 // tools use. The records shared with the Windows side (SK_INFO, MNT_ENTRY,
 // the AUTH_UNIX credential, the request codes and API_SIGNATURE) live in
-// provider/mount.h.
+// records/mount.h.
 //
 // Under DOS a mount entry travels as two buffers: the first 430 bytes of
 // sk::MNT_ENTRY (the drive part) and its 132-byte credential. The tools keep
@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "attr.h"
 #include "mount.h"
 #include "wire.h"
 
@@ -32,36 +33,11 @@ static_assert(offsetof(sk::MNT_ENTRY, mnt_printer) == DOS_MNT_PART);
 static_assert(sizeof(sk::MNT_ENTRY::mnt_cred) == 132);
 static_assert(offsetof(sk::MNT_ENTRY, dos) == 158);
 
-// File attributes of requests 11 to 13 (28 bytes).
-struct ATTR_ENTRY {
-    sk::le16 mode;      // 0 Unix mode
-    uint8_t bytes_2[2];
-    sk::be32 uid;       // 4 network order
-    sk::be32 gid;       // 8 network order
-    sk::le32 size;      // 12
-    uint8_t bytes_16[4];
-    sk::le32 mtime;     // 20 Unix seconds, UTC
-    uint8_t bytes_24[4];
-};
-static_assert(sizeof(ATTR_ENTRY) == 28);
-static_assert(offsetof(ATTR_ENTRY, mtime) == 20);
-
-inline constexpr uint16_t ATTR_TYPE_MASK = 0xF000;
-inline constexpr uint16_t ATTR_SYMLINK = 0xA000;
-inline constexpr uint16_t ATTR_DIRECTORY = 0x4000;
-inline constexpr uint16_t ATTR_HIDDEN = 0x0800;
-
-// The search record of requests 12 and 13 (310 bytes), kept unchanged by the
-// caller from the find-first to the find-nexts that follow it.
-struct SK_SEARCH {
-    uint8_t state[21];     // 0 the redirector's search state
-    char dos_name[11];     // 21 the entry's DOS name, 8 + 3, blank-padded
-    uint8_t rest[278];
-};
-static_assert(sizeof(SK_SEARCH) == 310);
-static_assert(offsetof(SK_SEARCH, dos_name) == 21);
-
-inline constexpr size_t SK_NAME_AREA = 256;  // full remote path of a found entry
+// ATTR_ENTRY and the search record of requests 11 to 13 are shared with
+// the redirector (records/attr.h).
+using sk::ATTR_ENTRY;
+using SK_SEARCH = sk::SEARCH_RECORD;
+inline constexpr size_t SK_NAME_AREA = sk::SEARCH_NAME_AREA;
 
 // Long-name mappings: request 15 takes the long name and an 81-byte alias
 // area; request 17 returns one mapping into a 30-byte alias area and an

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "dos_devices.h"
 #include "dos_drives.h"
 #include "dos_errno.h"
 #include "dos_text_mode.h"
@@ -28,6 +29,7 @@ constexpr size_t kBufferSize = 32768;
 
 struct File {
     int fd = -1;
+    int device = 0;  // a printer device's slot (1..7) instead of a file
     bool text = false;
     std::vector<unsigned char> buf;  // read-ahead of raw bytes
     size_t pos = 0;                  // next unread byte in buf
@@ -94,10 +96,12 @@ int errno_to_dos(int e) {
 
 namespace {
 
+bool in_use(const File& f) { return f.fd >= 0 || f.device != 0; }
+
 File* lookup(int handle) {
     if (handle < 0 || static_cast<size_t>(handle) >= kMaxHandles) return nullptr;
     File& f = g_files[handle];
-    return f.fd >= 0 ? &f : nullptr;
+    return in_use(f) ? &f : nullptr;
 }
 
 // Refills the read-ahead when it is used up; false at the end of the file.
@@ -192,8 +196,24 @@ void text_out(File& f, const unsigned char* in, size_t n) {
 
 size_t free_slot() {
     size_t slot = 0;
-    while (slot < kMaxHandles && g_files[slot].fd >= 0) ++slot;
+    while (slot < kMaxHandles && in_use(g_files[slot])) ++slot;
     return slot;
+}
+
+// A printer device: its port opens it, or DOS has no such device.
+int open_device(int device, unsigned mode, int& handle) {
+    const PrinterPort* port = printer_port();
+    if (!port) return err_file_not_found;
+    std::lock_guard lock(g_mutex);
+    const size_t slot = free_slot();
+    if (slot == kMaxHandles) return err_too_many_open;
+    if (int rc = port->open(device); rc != 0) return rc;
+    File& f = g_files[slot];
+    f = File{};
+    f.device = device;
+    f.text = (mode & open_text) != 0;
+    handle = static_cast<int>(slot);
+    return 0;
 }
 
 }  // namespace
@@ -256,6 +276,7 @@ int map_path(std::string_view dos_path, std::string& host_path) {
 }
 
 int open(std::string_view path, unsigned mode, int& handle) {
+    if (int device = printer_device_slot(path); device != 0) return open_device(device, mode, handle);
     std::string host;
     if (int rc = map_path(path, host); rc != 0) return rc;
     int flags = O_CLOEXEC;
@@ -309,9 +330,15 @@ int close(int handle) {
     std::lock_guard lock(g_mutex);
     File* f = lookup(handle);
     if (!f) return err_invalid_handle;
-    ::close(f->fd);
+    int rc = 0;
+    if (f->device) {
+        const PrinterPort* port = printer_port();
+        rc = port ? port->close(f->device) : 0;
+    } else {
+        ::close(f->fd);
+    }
     *f = File{};
-    return 0;
+    return rc;
 }
 
 int read(int handle, void* buf, size_t n, size_t& got) {
@@ -319,6 +346,7 @@ int read(int handle, void* buf, size_t n, size_t& got) {
     got = 0;
     File* f = lookup(handle);
     if (!f) return err_invalid_handle;
+    if (f->device) return err_access_denied;  // a printer gives nothing back
     auto* out = static_cast<unsigned char*>(buf);
     int err = 0;
     if (f->text) return read_text(*f, out, n, got);
@@ -349,6 +377,21 @@ int write(int handle, const void* buf, size_t n, size_t& put) {
     put = 0;
     File* f = lookup(handle);
     if (!f) return err_invalid_handle;
+    if (f->device) {
+        // Text mode sends a line end to the device as CR LF.
+        const auto* in = static_cast<const unsigned char*>(buf);
+        size_t total = n;
+        if (f->text) {
+            text_out(*f, in, n);
+            in = f->out.get();
+            total = f->out_len;
+        }
+        const PrinterPort* port = printer_port();
+        if (!port) return err_access_denied;
+        if (int rc = port->write(f->device, in, total); rc != 0) return rc;
+        put = n;
+        return 0;
+    }
     // Writing goes to the file position as the caller sees it.
     if (f->pos < f->buf.size()) {
         ::lseek(f->fd, -static_cast<off_t>(f->buf.size() - f->pos), SEEK_CUR);
@@ -379,6 +422,10 @@ int seek(int handle, int32_t offset, Seek whence, int32_t& pos) {
     std::lock_guard lock(g_mutex);
     File* f = lookup(handle);
     if (!f) return err_invalid_handle;
+    if (f->device) {
+        pos = 0;  // a device has no position
+        return 0;
+    }
     off_t target;
     off_t here = ::lseek(f->fd, 0, SEEK_CUR) - static_cast<off_t>(f->buf.size() - f->pos);
     switch (whence) {
@@ -409,6 +456,7 @@ int read_line(int handle, char* buf, size_t size, bool& got) {
     File* f = lookup(handle);
     if (!f) return err_invalid_handle;
     if (size == 0) return err_invalid_function;
+    if (f->device) return err_access_denied;
     size_t n = 0;
     int err = 0;
     while (n + 1 < size) {
@@ -465,6 +513,7 @@ int file_identity(int handle, FileIdentity& id) {
     std::lock_guard lock(g_mutex);
     File* f = lookup(handle);
     if (!f) return err_invalid_handle;
+    if (f->device) return err_invalid_function;  // a printer
     struct stat st{};
     if (::fstat(f->fd, &st) != 0) return errno_to_dos(errno);
     if (!S_ISREG(st.st_mode)) return err_invalid_function;  // a device or pipe
@@ -476,7 +525,7 @@ int file_identity(int handle, FileIdentity& id) {
 int open_handle_count() {
     std::lock_guard lock(g_mutex);
     int n = 0;
-    for (const File& f : g_files) n += f.fd >= 0;
+    for (const File& f : g_files) n += in_use(f);
     return n;
 }
 

@@ -1,5 +1,6 @@
 #include "dos_channel.h"
 
+#include "dos_devices.h"
 #include "dos_drives.h"
 #include "dos_files.h"
 #include "dos_redirector.h"
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <cstring>
+#include <mutex>
 
 namespace driver {
 namespace {
@@ -84,6 +86,42 @@ bool remote_drive(int drive, std::string* host_root) {
     return true;
 }
 
+// Print capture: the program's opens, writes and closes of the printer
+// devices go to the driver on one connection of the program's own, kept
+// until the program ends, so that the driver sees the program's exit as the
+// connection's end (the "exit" rule of a printer slot).
+std::mutex g_capture_mutex;
+DriverLink* g_capture_link = nullptr;  // lives as long as the program
+
+int capture_call(uint8_t code, int slot, const void* bytes, size_t n) {
+    std::lock_guard lock(g_capture_mutex);
+    if (!g_capture_link) g_capture_link = new DriverLink;
+    if (!g_capture_link->is_open() && !g_capture_link->open()) return dos::err_file_not_found;
+    DriverRequest r;
+    r.transport = Transport::dos;
+    r.code = code;
+    r.dos_signature = sk::API_SIGNATURE;
+    r.words[0] = static_cast<uint16_t>(slot);
+    const auto* b = static_cast<const uint8_t*>(bytes);
+    while (true) {
+        const size_t take = std::min(n, MAX_BUFFER);
+        r.present[0] = take > 0;
+        r.buffers[0].assign(b, b + take);
+        uint16_t status = 0;
+        if (!g_capture_link->call(r, status)) return dos::err_access_denied;  // the driver went away
+        if (status != 0) return status;
+        b += take;
+        n -= take;
+        if (n == 0) return 0;
+    }
+}
+
+int capture_open(int slot) { return capture_call(CAPTURE_OPEN, slot, nullptr, 0); }
+int capture_write(int slot, const void* bytes, size_t n) { return capture_call(CAPTURE_WRITE, slot, bytes, n); }
+int capture_close(int slot) { return capture_call(CAPTURE_CLOSE, slot, nullptr, 0); }
+
+const dos::PrinterPort g_printer_port{capture_open, capture_write, capture_close};
+
 }  // namespace
 
 uint16_t dos_entry(uint16_t si, uint16_t di) {
@@ -119,6 +157,7 @@ void dos_channel_install() {
     dos::char_device_install(REDIRECTOR_DEVICE, &g_device);
     dos::vxd_install(REDIRECTOR_VXD_ID, vxd_entry_now);
     dos::set_remote_drive_probe(remote_drive);
+    dos::set_printer_port(&g_printer_port);
 }
 
 namespace {

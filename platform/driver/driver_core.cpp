@@ -88,17 +88,26 @@ DriverCore::DriverCore(const DriverSettings& s, const RegistryConfig& config) : 
     entries_.assign(size_t{s.drive_entries} + s.printer_entries, MNT_ENTRY{});
     reply_signature_ = s.reply_signature;
     config_.apply(info_);  // the registry's bits never include the helper's
+    capture_start_worker();
+}
+
+DriverCore::~DriverCore() { capture_stop_worker(); }
+
+void DriverCore::set_mounter(Mounter m) {
+    std::lock_guard lock(mutex_);
+    mounter_ = std::move(m);
 }
 
 uint16_t DriverCore::handle(DriverRequest& r, ClientId client, const std::function<bool()>& alive) {
     std::unique_lock lock(mutex_);
     if (unloaded_ || shutdown_) return SK_NOT_LOADED;
     if (r.transport == Transport::windows) return windows_request(r, client, alive, lock);
-    return dos_request(r);
+    return dos_request(r, client, lock);
 }
 
 void DriverCore::client_gone(ClientId client) {
     std::lock_guard lock(mutex_);
+    capture_client_gone(client);
     if (helper_ && *helper_ == client) {
         helper_.reset();
         info_.flags.set(info_.flags.get() & ~SKF_HELPER_RUNNING);
@@ -124,7 +133,7 @@ uint16_t DriverCore::windows_request(DriverRequest& r, ClientId client,
     std::memcpy(&h, buf.data(), sizeof h);
     if (h.signature.get() != API_SIGNATURE) return SK_NOT_LOADED;
     switch (r.code) {
-        case API32_CONNECT: return win_connect(buf);
+        case API32_CONNECT: return win_connect(buf, lock);
         case API32_DISCONNECT: return win_disconnect(buf);
         case API32_GETMNT: return win_get_mnt(buf);
         case API32_SETMNT: return win_set_mnt(buf);
@@ -151,7 +160,7 @@ uint16_t DriverCore::windows_request(DriverRequest& r, ClientId client,
 // ---------------------------------------------------------------------------
 // DOS requests.
 
-uint16_t DriverCore::dos_request(DriverRequest& r) {
+uint16_t DriverCore::dos_request(DriverRequest& r, ClientId client, std::unique_lock<std::mutex>& lock) {
     if (r.dos_signature != API_SIGNATURE) return SK_NOT_LOADED;
     switch (r.code) {
         case API_PRESENT: return SK_OK;
@@ -171,9 +180,16 @@ uint16_t DriverCore::dos_request(DriverRequest& r) {
         case API32_SETSKINFO: return dos_info(r, true);
         case API_GETPRN: return dos_get_printer(r);
         case API_SETPRN: return dos_set_printer(r);
+        case API_GETATTR: return dos_get_attr(r, lock);
+        case API_FINDFIRST: return dos_find_first(r, lock);
+        case API_FINDNEXT: return dos_find_next(r, lock);
+        case API_SETMODE: return dos_set_mode(r, lock);
         case API_MAPNAME: return dos_map_name(r);
         case API_ENUMMAP: return dos_enum_map(r);
-        default: return ST_INVALID_FUNCTION;  // 11-14 and 32 are not served here
+        case CAPTURE_OPEN: return capture_open(r, client);
+        case CAPTURE_WRITE: return capture_write(r, client, lock);
+        case CAPTURE_CLOSE: return capture_close(r, client);
+        default: return ST_INVALID_FUNCTION;  // 32 is not served here
     }
 }
 
@@ -252,6 +268,12 @@ SK_INFO DriverCore::info() const {
 MNT_ENTRY DriverCore::entry(size_t index) const {
     std::lock_guard lock(mutex_);
     return index < entries_.size() ? entries_[index] : MNT_ENTRY{};
+}
+
+PRINTER_ENTRY DriverCore::printer(unsigned slot) const {
+    std::lock_guard lock(mutex_);
+    if (slot < 1 || slot > PRINTER_SLOTS || !printer_used_[slot - 1]) return PRINTER_ENTRY{};
+    return printers_[slot - 1];
 }
 
 }  // namespace driver

@@ -12,17 +12,22 @@
 
 #include "driver_request.h"
 #include "mount.h"
+#include "nfs_wire.h"
+#include "printer.h"
 #include "registry_config.h"
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace driver {
@@ -58,6 +63,31 @@ constexpr uint32_t mapping_cost(size_t long_name_length) { return static_cast<ui
 bool apply_setting(DriverSettings& s, std::string_view name, std::string_view value);
 // DriverSettings from machine.ini ("driver-" + each name), defaults elsewhere.
 DriverSettings settings_from_machine();
+
+// What a Windows disk connection asks of the server (request 3) and what
+// the mount gives the entry. The driver mounts through the port mapper,
+// MOUNT MNT, STATFS and GETATTR (driver_win_mount.cpp).
+struct WinMount {
+    uint32_t addr = 0;  // host order
+    std::string path;   // as MNT takes it: "/export/home"
+    std::vector<uint8_t> cred;  // the new entry's credential
+    int timeout_ms = 0;
+};
+struct WinMountResult {
+    nfs::FileHandle root{};
+    nfs::Fattr root_attr;
+    uint16_t nfs_port = 0;
+    uint16_t mount_port = 0;
+    uint32_t tsize = 0;
+    uint16_t rtt_twentieths = 1;
+};
+// 0 with the result, else the connection's status (ST_BAD_NET_NAME,
+// ST_ACCESS_DENIED, ST_BAD_NET_PATH).
+using Mounter = std::function<uint16_t(const WinMount&, WinMountResult&)>;
+uint16_t nfs_mount(const WinMount& ask, WinMountResult& out);
+
+// One drive as the file requests see it (driver_nfs_paths.h).
+struct DriveView;
 
 // One helper job (request 32) from queueing to result.
 struct HelperJob {
@@ -121,6 +151,15 @@ public:
     // Snapshots for tests.
     sk::SK_INFO info() const;
     sk::MNT_ENTRY entry(size_t index) const;
+    sk::PRINTER_ENTRY printer(unsigned slot) const;  // 1..7; zero when empty
+
+    // Table tests connect Windows disks without a server: the mount step
+    // becomes this function (nfs_mount unless set).
+    void set_mounter(Mounter m);
+
+    ~DriverCore();
+    DriverCore(const DriverCore&) = delete;
+    DriverCore& operator=(const DriverCore&) = delete;
 
 private:
     struct Mapping {
@@ -129,7 +168,28 @@ private:
         std::string alias;  // "NAME~XY" or "NAME~XY.EXT", upper case
         bool chosen = false;  // the alias came from the template
     };
-    using PrinterRecord = std::array<uint8_t, sk::PRINTER_ENTRY_SIZE>;
+    // A search of requests 12 and 13; the search record names it by slot
+    // and generation (driver_search.cpp).
+    struct Search {
+        uint32_t gen = 0;
+        uint64_t used = 0;  // last use, for reuse of the oldest slot
+        uint16_t drive_id = 0;
+        nfs::FileHandle dir{};
+        std::string dir_path;  // as the request named it, no trailing '/'
+        std::string templ;     // 11-character pattern
+        bool at_root = false;
+        bool has_batch = false;
+        uint32_t batch_from = 0;  // the cookie the cached READDIR started at
+        nfs::ReaddirRes batch;
+    };
+    struct SearchCursor;
+
+    // One captured print job (driver_capture.cpp).
+    struct CaptureJob;
+    struct CaptureState;
+    struct CaptureStateDeleter {
+        void operator()(CaptureState* s) const;
+    };
 
     size_t total_entries() const { return entries_.size(); }
     size_t drive_part() const { return drive_entries_; }
@@ -147,9 +207,9 @@ private:
 
     uint16_t windows_request(DriverRequest& r, ClientId client, const std::function<bool()>& alive,
                              std::unique_lock<std::mutex>& lock);
-    uint16_t dos_request(DriverRequest& r);
+    uint16_t dos_request(DriverRequest& r, ClientId client, std::unique_lock<std::mutex>& lock);
 
-    uint16_t win_connect(std::vector<uint8_t>& buf);
+    uint16_t win_connect(std::vector<uint8_t>& buf, std::unique_lock<std::mutex>& lock);
     uint16_t win_disconnect(std::vector<uint8_t>& buf);
     uint16_t win_get_mnt(std::vector<uint8_t>& buf);
     uint16_t win_set_mnt(std::vector<uint8_t>& buf);
@@ -167,6 +227,36 @@ private:
     uint16_t dos_map_name(DriverRequest& r);
     uint16_t dos_enum_map(DriverRequest& r);
 
+    // Requests 11 to 14 (driver_files.cpp, driver_search.cpp): the NFS
+    // calls run with the lock released.
+    uint16_t drive_view(uint16_t drive_id, DriveView& out) const;
+    int call_timeout_ms(const sk::MNT_ENTRY& e) const;
+    uint16_t dos_get_attr(DriverRequest& r, std::unique_lock<std::mutex>& lock);
+    uint16_t dos_set_mode(DriverRequest& r, std::unique_lock<std::mutex>& lock);
+    uint16_t dos_find_first(DriverRequest& r, std::unique_lock<std::mutex>& lock);
+    uint16_t dos_find_next(DriverRequest& r, std::unique_lock<std::mutex>& lock);
+    uint16_t search_step(DriverRequest& r, SearchCursor& c, bool first, std::unique_lock<std::mutex>& lock);
+    // The 11-character DOS name of a server name on a drive; a name DOS
+    // cannot take gets its alias, registered as a mapping the first time.
+    std::string dos_name_of(uint16_t drive_id, const std::string& name, bool upper_case_drive);
+    std::string auto_alias(uint16_t drive_id, const std::string& long_name);
+    std::string free_alias(uint16_t drive_id, const Mapping& m, std::string_view prefix, uint16_t suffix) const;
+
+    // DOS print capture (driver_capture.cpp).
+    uint16_t capture_open(DriverRequest& r, ClientId client);
+    uint16_t capture_write(DriverRequest& r, ClientId client, std::unique_lock<std::mutex>& lock);
+    uint16_t capture_close(DriverRequest& r, ClientId client);
+    void capture_client_gone(ClientId client);
+    void capture_slot_stored(unsigned slot, bool emptied);
+    void capture_worker();
+    void capture_start_worker();
+    void capture_stop_worker();
+    void capture_end(CaptureJob& job, uint8_t reason);
+    bool capture_due(const CaptureJob& job, std::chrono::steady_clock::time_point now) const;
+    void capture_update_state(unsigned slot);
+    void capture_log(unsigned slot, uint8_t kind, uint8_t status);
+    uint16_t clock_fifths() const;
+
     void store_info(const sk::SK_INFO& from);
     uint16_t add_job(uint32_t code, const std::array<uint8_t, sk::HELPER_DATA_SIZE>& data,
                      std::string describe, uint32_t& id);
@@ -181,7 +271,7 @@ private:
     sk::SK_INFO info_{};
     uint16_t drive_entries_ = 0;
     std::vector<sk::MNT_ENTRY> entries_;
-    std::array<PrinterRecord, sk::PRINTER_SLOTS> printers_{};
+    std::array<sk::PRINTER_ENTRY, sk::PRINTER_SLOTS> printers_{};
     std::array<bool, sk::PRINTER_SLOTS> printer_used_{};
     std::vector<Mapping> mappings_;
     uint32_t reply_signature_ = sk::API_SIGNATURE;
@@ -195,6 +285,14 @@ private:
 
     bool unloaded_ = false;
     bool shutdown_ = false;
+
+    Mounter mounter_;
+    std::vector<Search> searches_;
+    uint32_t next_search_gen_ = 1;
+    uint64_t search_clock_ = 0;
+
+    std::unique_ptr<CaptureState, CaptureStateDeleter> capture_;
+    std::chrono::steady_clock::time_point loaded_at_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace driver

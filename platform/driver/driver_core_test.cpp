@@ -43,8 +43,21 @@ MNT_ENTRY entry_of(const DriverRequest& r) {
     return e;
 }
 
+// The table tests connect disks without a server: the mount gives a root
+// handle of its own. The real mount is the peer tests' (driver_nfs_peer_test).
+uint16_t table_mount(const driver::WinMount&, driver::WinMountResult& out) {
+    out.root.fill(0x5A);
+    out.root_attr.type = driver::nfs::NFDIR;
+    out.root_attr.mode = 040755;
+    out.nfs_port = 2049;
+    out.mount_port = 635;
+    out.tsize = 8192;
+    return SK_OK;
+}
+
 uint16_t connect(DriverCore& core, std::string remote, uint16_t type = CONNECT_DISK,
                  std::optional<uint8_t> device = std::nullopt, std::vector<uint32_t> groups = {}) {
+    core.set_mounter(table_mount);
     ConnectParams p;
     p.type = type;
     p.has_device = device.has_value();

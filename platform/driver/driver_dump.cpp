@@ -85,17 +85,24 @@ std::string DriverCore::dump() const {
     if (!any) line(out, "  (empty)\n");
 
     line(out, "Printer slots\n");
-    static const char* names[] = {"LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4"};
     any = false;
     for (int s = 0; s < PRINTER_SLOTS; ++s) {
         if (!printer_used_[s]) continue;
         any = true;
-        const auto& p = printers_[s];
-        std::string name(reinterpret_cast<const char*>(&p[2]), strnlen(reinterpret_cast<const char*>(&p[2]), 12));
-        std::string host(reinterpret_cast<const char*>(&p[51]), strnlen(reinterpret_cast<const char*>(&p[51]), 81));
-        std::string prn(reinterpret_cast<const char*>(&p[246]), strnlen(reinterpret_cast<const char*>(&p[246]), 33));
-        line(out, "  %d %s  name %s  host %s  printer %s  state 0x%02x when 0x%02x\n", s + 1, names[s],
-             shown(name).c_str(), shown(host).c_str(), shown(prn).c_str(), p[705], p[704]);
+        const PRINTER_ENTRY& p = printers_[s];
+        line(out, "  %d %s  name %s  host %s  printer %s  user %s  state 0x%02x when 0x%02x timer %u\n", s + 1,
+             PRINTER_SLOT_NAMES[s], shown(field_text(p.prn_name)).c_str(), shown(field_text(p.prn_host)).c_str(),
+             shown(field_text(p.prn_printer)).c_str(), shown(field_text(p.prn_user)).c_str(), p.prn_state, p.prn_when,
+             p.prn_timer.get());
+        if (p.prn_state & PRNS_SPOOL_MOUNTED)
+            line(out, "       spool %s  server %s  nfs port %u  write size %u  pcnfsd port %u\n",
+                 shown(field_text(p.path)).c_str(), dotted(p.ipaddr.get()).c_str(), p.nfsport.get(), p.wr_size.get(),
+                 p.pcnfsdport.get());
+        for (size_t k = 0; k < PRN_LOG_ENTRIES; ++k) {
+            const PRN_LOG_ENTRY& e = p.prn_log[(p.prn_log_start.get() + k) % PRN_LOG_ENTRIES];
+            if (e.status == 0 && e.kind == 0) continue;
+            line(out, "       log kind %u status %u at %u\n", e.kind, e.status, e.stamp.get());
+        }
     }
     if (!any) line(out, "  (empty)\n");
 

@@ -47,7 +47,60 @@ std::string upper(std::string_view s) {
 
 bool eq_nocase(std::string_view a, std::string_view b) { return upper(a) == upper(b); }
 
+// The first five DOS characters of a long name's stem, upper case; a name
+// with fewer is filled with '_'.
+std::string stem_prefix(const std::string& long_name) {
+    const size_t dot = long_name.rfind('.');
+    const std::string stem = (dot == std::string::npos || dot == 0) ? long_name : long_name.substr(0, dot);
+    std::string prefix;
+    for (char c : stem)
+        if (dos_char(c) && prefix.size() < 5) prefix += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    while (prefix.size() < 5) prefix += '_';
+    return prefix;
+}
+
 }  // namespace
+
+// The asked suffix pair when its alias is free on the drive, else the
+// first free pair in order; "" when every pair is taken.
+std::string DriverCore::free_alias(uint16_t drive_id, const Mapping& m, std::string_view prefix, uint16_t suffix) const {
+    auto taken = [&](const std::string& alias) {
+        const std::string base = alias.substr(0, 8);
+        return std::any_of(mappings_.begin(), mappings_.end(), [&](const Mapping& x) {
+            return x.drive_id == drive_id && x.alias.substr(0, 8) == base;
+        });
+    };
+    std::string alias = make_alias(m, prefix, suffix);
+    const int n = static_cast<int>(sizeof SUFFIX_CHARS - 1);
+    for (int k = 0; taken(alias) && k < n * n; ++k) {
+        suffix = static_cast<uint16_t>(SUFFIX_CHARS[k / n] | (SUFFIX_CHARS[k % n] << 8));
+        alias = make_alias(m, prefix, suffix);
+    }
+    return taken(alias) ? std::string() : alias;
+}
+
+// The alias a search shows for a name DOS cannot take: the drive's mapping
+// of that name when there is one (made by request 15 or an earlier search),
+// else a new mapping from the name's stem, charged to the mapping space
+// like any other. When the space or the table is full the alias is still
+// shown, but not kept.
+std::string DriverCore::auto_alias(uint16_t drive_id, const std::string& long_name) {
+    for (const Mapping& x : mappings_)
+        if (x.drive_id == drive_id && x.long_name == long_name) return x.alias;
+    Mapping m;
+    m.drive_id = drive_id;
+    m.long_name = long_name;
+    m.chosen = true;
+    const std::string alias = free_alias(drive_id, m, stem_prefix(long_name), '0' | ('0' << 8));
+    const uint32_t need = mapping_cost(long_name.size());
+    if (alias.empty() || info_.map_space.get() < need ||
+        mappings_.size() >= MAX_MAPPINGS)
+        return alias.empty() ? stem_prefix(long_name) + static_cast<char>(info_.map_char) + "__" : alias;
+    m.alias = alias;
+    info_.map_space.set(info_.map_space.get() - need);
+    mappings_.push_back(std::move(m));
+    return alias;
+}
 
 void DriverCore::drop_mappings(uint16_t drive_id) {
     uint32_t space = info_.map_space.get();
@@ -107,31 +160,15 @@ uint16_t DriverCore::dos_map_name(DriverRequest& r) {
     std::string prefix;
     if (asked.size() >= 5 && eq_nocase(asked.substr(0, 5), "AAAAA")) {
         m.chosen = true;
-        const size_t dot = m.long_name.rfind('.');
-        const std::string stem = (dot == std::string::npos || dot == 0) ? m.long_name : m.long_name.substr(0, dot);
-        for (char c : stem)
-            if (dos_char(c) && prefix.size() < 5) prefix += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        prefix = stem_prefix(m.long_name);
     } else {
         for (char c : asked.substr(0, std::min<size_t>(5, asked.size())))
             prefix += dos_char(c) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : '_';
     }
     while (prefix.size() < 5) prefix += '_';
 
-    auto taken = [&](const std::string& alias) {
-        const std::string base = alias.substr(0, 8);
-        return std::any_of(mappings_.begin(), mappings_.end(), [&](const Mapping& x) {
-            return x.drive_id == drive_id && x.alias.substr(0, 8) == base;
-        });
-    };
-    // Try the asked pair first, then every pair in order.
-    uint16_t suffix = r.words[3];
-    std::string alias = make_alias(m, prefix, suffix);
-    const int n = static_cast<int>(sizeof SUFFIX_CHARS - 1);
-    for (int k = 0; taken(alias) && k < n * n; ++k) {
-        suffix = static_cast<uint16_t>(SUFFIX_CHARS[k / n] | (SUFFIX_CHARS[k % n] << 8));
-        alias = make_alias(m, prefix, suffix);
-    }
-    if (taken(alias)) {
+    const std::string alias = free_alias(drive_id, m, prefix, r.words[3]);
+    if (alias.empty()) {
         std::fill(area.begin(), area_end, uint8_t{0});
         return SK_OK;
     }

@@ -5,6 +5,7 @@
 #include "driver_core.h"
 
 #include "driver_status.h"
+#include "nfs_rpc.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -55,6 +56,34 @@ uint32_t host_address(const std::string& host) {
     uint32_t v = ntohl(reinterpret_cast<sockaddr_in*>(res->ai_addr)->sin_addr.s_addr);
     freeaddrinfo(res);
     return v;
+}
+
+// What the mount gives a Windows disk entry, in the fields and sizes the
+// DOS mount tool fills for a UDP mount.
+void fill_mounted_entry(MNT_ENTRY& e, const WinMountResult& m, uint16_t flags) {
+    std::memcpy(e.mnt_root_fh, m.root.data(), MNT_FH_SIZE);
+    MNT_ROOT_ATTR& r = e.mnt_root_attr;
+    r.mode.set(static_cast<uint16_t>(m.root_attr.mode));
+    r.nlink.set(static_cast<uint16_t>(m.root_attr.nlink));
+    r.uid.set(m.root_attr.uid);
+    r.gid.set(m.root_attr.gid);
+    r.size.set(m.root_attr.size & 0xFFFF);
+    r.atime.set(m.root_attr.atime.seconds);
+    r.mtime.set(m.root_attr.mtime.seconds);
+    e.mnt_nfs_port.set(m.nfs_port);
+    e.mnt_mount_port.set(m.mount_port);
+    e.mnt_rtt.set(m.rtt_twentieths);
+    e.mnt_rtt_base.set(m.rtt_twentieths);
+    const uint16_t tsize = static_cast<uint16_t>(std::clamp<uint32_t>(m.tsize, 512, nfs::MAXDATA));
+    e.mnt_max_transfer.set(tsize);
+    e.mnt_read_size.set(static_cast<uint16_t>(tsize & ~3u));
+    e.mnt_read_transfer.set(tsize);
+    e.mnt_write_size.set(static_cast<uint16_t>(tsize & ~3u));
+    e.mnt_write_transfer.set(tsize);
+    for (auto* w : {&e.mnt_read_const[0], &e.mnt_read_const[1], &e.mnt_write_const[0], &e.mnt_write_const[1]}) w->set(4);
+    e.mnt_read_const3 = e.mnt_write_const3 = 3;
+    const uint32_t aux = (flags & SKF_LARGE_AUX) ? tsize : std::min<uint32_t>(tsize, 1024);
+    e.mnt_aux_size.set(static_cast<uint16_t>(aux & ~3u));
 }
 
 }  // namespace
@@ -132,10 +161,12 @@ void DriverCore::count_drives() {
 // ---------------------------------------------------------------------------
 // Windows.
 
-// Request 3: CONNECT_REQUEST after the header. The driver mounts and keeps
-// the entry; here the entry is built from the request (the stand-in carries
-// no NFS).
-uint16_t DriverCore::win_connect(std::vector<uint8_t>& buf) {
+// Request 3: CONNECT_REQUEST after the header. A disk connection is
+// mounted (driver_win_mount.cpp) with the lock released, and the table is
+// looked at again afterwards, since another caller may have taken the
+// device or the last free entry meanwhile; printer connections print
+// through the helper or pcnfsd and need no mount.
+uint16_t DriverCore::win_connect(std::vector<uint8_t>& buf, std::unique_lock<std::mutex>& lock) {
     API32_HEADER h;
     std::memcpy(&h, buf.data(), sizeof h);
     const uint16_t selector = h.selector.get();
@@ -169,12 +200,14 @@ uint16_t DriverCore::win_connect(std::vector<uint8_t>& buf) {
     if (host.empty()) return ST_INVALID_PARAMETER;
 
     const bool printer = type != CONNECT_DISK;
-    if (has_device) {
-        size_t taken = printer ? find_printer_device(h.device) : find_drive(h.device);
-        if (taken != npos) return SK_TABLE_FULL;
-    }
-    const size_t slot = free_entry(printer);
-    if (slot == npos) return SK_TABLE_FULL;
+    auto table_has_room = [&]() -> uint16_t {
+        if (has_device) {
+            const size_t taken = printer ? find_printer_device(h.device) : find_drive(h.device);
+            if (taken != npos) return SK_TABLE_FULL;
+        }
+        return free_entry(printer) == npos ? SK_TABLE_FULL : SK_OK;
+    };
+    if (uint16_t st = table_has_room(); st != SK_OK) return st;
     const uint32_t addr = host_address(host);
     if (addr == 0) return ST_BAD_NET_PATH;
 
@@ -193,7 +226,24 @@ uint16_t DriverCore::win_connect(std::vector<uint8_t>& buf) {
         e.mnt_print_kind.set(MNT_PRINT_LPR);
     }
     write_entry_credential(e, PROVIDER_CRED_STAMP, field_text(info_.local_name), uid, gid, groups);
-    entries_[slot] = e;
+
+    if (type == CONNECT_DISK) {
+        WinMount ask;
+        ask.addr = addr;
+        ask.path = "/" + path;
+        ask.cred = nfs::credential_bytes(e.mnt_cred, e.mnt_cred_len.get());
+        ask.timeout_ms = nfs::bounded_timeout_ms(info_.timeout.get(), info_.timeout.get());
+        const Mounter mount = mounter_ ? mounter_ : Mounter(nfs_mount);
+        WinMountResult got;
+        lock.unlock();
+        const uint16_t st = mount(ask, got);
+        lock.lock();
+        if (st != SK_OK) return st;
+        if (unloaded_ || shutdown_) return SK_NOT_LOADED;
+        if (uint16_t room = table_has_room(); room != SK_OK) return room;
+        fill_mounted_entry(e, got, info_.flags.get());
+    }
+    entries_[free_entry(printer)] = e;
     count_drives();
     return SK_OK;
 }

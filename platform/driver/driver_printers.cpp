@@ -1,7 +1,9 @@
 // Requests 9 and 10: the seven printer slots (LPT1-LPT3, COM1-COM4), each a
 // 788-byte PRINTER_ENTRY that the DOS print tool builds and the redirector
 // keeps. A slot is empty until a record is stored; a stored record whose
-// prn_state and prn_device are both 0 empties it again.
+// prn_state and prn_device are both 0 empties it again. The capture bit
+// (prn_state 0x10) stays the redirector's: a store neither sets nor clears
+// it, so a tool that writes back an old copy cannot hide a running job.
 #include "driver_core.h"
 
 #include "driver_status.h"
@@ -12,17 +14,12 @@ namespace driver {
 
 using namespace sk;
 
-namespace {
-constexpr size_t PRN_DEVICE_OFFSET = 378;
-constexpr size_t PRN_STATE_OFFSET = 705;
-}  // namespace
-
 uint16_t DriverCore::dos_get_printer(DriverRequest& r) {
     if (r.words[0] != PRINTER_ENTRY_SIZE || r.buffers[0].size() < PRINTER_ENTRY_SIZE) return ST_INVALID_PARAMETER;
     const uint16_t slot = r.words[1];
     if (slot < 1 || slot > PRINTER_SLOTS) return ST_INVALID_PARAMETER;
     if (!printer_used_[slot - 1]) return SK_NOT_REDIRECTED;
-    std::memcpy(r.buffers[0].data(), printers_[slot - 1].data(), PRINTER_ENTRY_SIZE);
+    std::memcpy(r.buffers[0].data(), &printers_[slot - 1], PRINTER_ENTRY_SIZE);
     return SK_OK;
 }
 
@@ -32,14 +29,20 @@ uint16_t DriverCore::dos_set_printer(DriverRequest& r) {
     if (slot < 1 || slot > PRINTER_SLOTS) return ST_INVALID_PARAMETER;
     // A redirector loaded without printer entries offers no printer redirection.
     if (info_.printer_entries.get() == 0) return SK_NOT_REDIRECTED;
-    const uint8_t* rec = r.buffers[0].data();
-    if (rec[PRN_STATE_OFFSET] == 0 && rec[PRN_DEVICE_OFFSET] == 0) {
+    PRINTER_ENTRY rec;
+    std::memcpy(&rec, r.buffers[0].data(), PRINTER_ENTRY_SIZE);
+    PRINTER_ENTRY& held = printers_[slot - 1];
+    if (rec.prn_state == 0 && rec.prn_device == 0) {
         printer_used_[slot - 1] = false;
-        printers_[slot - 1].fill(0);
+        held = PRINTER_ENTRY{};
+        capture_slot_stored(slot, true);
         return SK_OK;
     }
-    std::memcpy(printers_[slot - 1].data(), rec, PRINTER_ENTRY_SIZE);
+    const uint8_t capturing = printer_used_[slot - 1] ? (held.prn_state & PRNS_CAPTURING) : 0;
+    rec.prn_state = static_cast<uint8_t>((rec.prn_state & ~PRNS_CAPTURING) | capturing);
+    held = rec;
     printer_used_[slot - 1] = true;
+    capture_slot_stored(slot, false);
     return SK_OK;
 }
 

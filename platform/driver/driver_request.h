@@ -21,6 +21,15 @@ inline constexpr int DOS_BUFFERS = 4;
 // No buffer of either transport is larger than a segment.
 inline constexpr std::size_t MAX_BUFFER = 0xFFFF;
 
+// The redirector's own hook on DOS device opens (not a request any program
+// sends): a DOS program's open, write and close of "lpt1".."com4" come to
+// the driver on the program's one capture connection, so that the
+// connection's end is the program's exit. Word 1 is the slot (1..7); a
+// write carries its bytes in buffer 1.
+inline constexpr uint8_t CAPTURE_OPEN = 0xC0;
+inline constexpr uint8_t CAPTURE_WRITE = 0xC1;
+inline constexpr uint8_t CAPTURE_CLOSE = 0xC2;
+
 struct DriverRequest {
     Transport transport = Transport::windows;
     uint8_t code = 0;

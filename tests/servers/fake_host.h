@@ -30,6 +30,10 @@
 //   pcnfsd 2 INFO        version comment
 //   mount 1 MNT          path status;  mount 1 UMNT path;  mount 1 EXPORT -
 //   nfs 2 GETATTR|STATFS fh(hex) status
+//   nfs 2 SETATTR        fh mode(octal, - unchanged) status
+//   nfs 2 LOOKUP|REMOVE  fh name status;  nfs 2 CREATE fh name mode status
+//   nfs 2 READ|WRITE     fh offset count status
+//   nfs 2 READDIR        fh cookie count entries status
 //   nlm 3 FREE_ALL       name state
 //   any NULL             -
 // User names are logged unscrambled; passwords never, only whether they

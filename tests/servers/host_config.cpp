@@ -107,7 +107,7 @@ const std::vector<ProcNames>& procedure_table() {
                      "PR_STATUS", "PR_CANCEL", "PR_ADMIN", "PR_REQUEUE", "PR_HOLD",
                      "PR_RELEASE", "MAPID", "AUTH", "ALERT"}},
       {"mount", 1, {"NULL", "MNT", "UMNT", "EXPORT"}},
-      {"nfs", 2, {"NULL", "GETATTR", "STATFS"}},
+      {"nfs", 2, {"NULL", "GETATTR", "SETATTR", "LOOKUP", "READ", "WRITE", "CREATE", "REMOVE", "READDIR", "STATFS"}},
       {"nlm", 3, {"NULL", "FREE_ALL"}},
   };
   return table;

@@ -37,7 +37,8 @@
 // PROGRAM and PROCEDURE are the names of the call log: pcnfsd (AUTH, PR_INIT,
 // PR_START, PR_LIST, PR_QUEUE, PR_STATUS, PR_CANCEL, PR_ADMIN, PR_REQUEUE,
 // PR_HOLD, PR_RELEASE, MAPID, ALERT, INFO, NULL), mount (NULL, MNT, UMNT,
-// EXPORT), nfs (NULL, GETATTR, STATFS), nlm (NULL, FREE_ALL).
+// EXPORT), nfs (NULL, GETATTR, SETATTR, LOOKUP, READ, WRITE, CREATE, REMOVE,
+// READDIR, STATFS), nlm (NULL, FREE_ALL).
 #pragma once
 
 #include <cstdint>

@@ -17,11 +17,20 @@
 
 namespace testservers {
 
+// A file or directory below an export that NFS has given a handle for.
+struct HostNode {
+  uint32_t export_index = 0;
+  std::string rel;  // path below the export's directory, '/' separated
+};
+
 struct HostState {
   HostConfig config;
   std::FILE* log = nullptr;
   uint32_t boot_cookie = 0;     // in every file handle; differs between runs
   unsigned long next_job_id = 1;
+  // Handles given out, by node number (0 stands for every export's root and
+  // is never used here); a handle naming a node not in this list is stale.
+  std::vector<HostNode> nodes{HostNode{}};
 };
 
 HostState& host();

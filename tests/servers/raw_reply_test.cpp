@@ -53,6 +53,15 @@ TEST(FileHandle, RoundTripsAndRejectsForeignHandles) {
   ASSERT_TRUE(read_file_handle(fh, 0xC0FFEE, index));
   EXPECT_EQ(index, 3u);
   EXPECT_FALSE(read_file_handle(fh, 0xC0FFEF, index));  // another run of the server
+  FileHandle h;
+  make_file_handle(0xC0FFEE, 2, 0x42, fh, 7);
+  ASSERT_TRUE(read_file_handle(fh, 0xC0FFEE, h));
+  EXPECT_EQ(h.export_index, 2u);
+  EXPECT_EQ(h.inode, 0x42u);
+  EXPECT_EQ(h.node, 7u);
+  fh[31] = 1;  // bytes after the node are always zero
+  EXPECT_FALSE(read_file_handle(fh, 0xC0FFEE, h));
+  fh[31] = 0;
   fh[0] = 'X';
   EXPECT_FALSE(read_file_handle(fh, 0xC0FFEE, index));
 }

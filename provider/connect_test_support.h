@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <rpc/rpc.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,10 +31,27 @@ inline std::vector<uint32_t> sixteen_groups() {
     return g;
 }
 
+// The directories the host exports (the driver mounts every disk
+// connection), made once for the test program and removed at its end.
+class ExportDirs {
+public:
+    ExportDirs() : root_(testservers::make_server_dir("provider-exports")) {
+        for (const char* d : {"export/home", "pub", "other", "unc"}) std::filesystem::create_directories(root_ + "/" + d);
+    }
+    ~ExportDirs() { std::filesystem::remove_all(root_); }
+    std::string path(const char* d) const { return root_ + "/" + d; }
+
+private:
+    std::string root_;
+};
+
 inline testservers::HostConfig host_config() {
+    static const ExportDirs dirs;
     testservers::HostConfig cfg;
     cfg.users.push_back({"alice", "secret", 1001, 100, sixteen_groups(), "/home/alice", 022});
     cfg.users.push_back({"bob", "hunter2", 1002, 101, {}, "/home/bob", 022});
+    for (const char* e : {"export", "export/home", "pub", "other", "unc"})
+        cfg.exports.push_back({std::string("/") + e, dirs.path(e), {}});
     return cfg;
 }
 

@@ -122,7 +122,12 @@ TEST_F(Connections, NobodyMakesNoCall) {
     win::ScriptedBoxes boxes;
     Resource res(RESOURCETYPE_DISK, "H:", "\\\\127.0.0.1\\pub");
     ASSERT_EQ(add(res, "NOBODY", nullptr), 0u);
-    EXPECT_TRUE(host.calls().empty());
+    EXPECT_TRUE(host.calls("pcnfsd", "AUTH").empty());
+    // The driver mounts as nobody.
+    const auto mnt = host.calls("mount", "MNT");
+    ASSERT_EQ(mnt.size(), 1u);
+    EXPECT_EQ(mnt[0].get("path"), "/pub");
+    EXPECT_EQ(mnt[0].get("cred_uid"), "4294967294");
     EXPECT_EQ(decode_cred(entry_of("H:")).uid, 0xFFFFFFFEu);
 }
 

@@ -120,8 +120,9 @@ TEST(DriverTransport, OneEntryLooksTheSameFromWindowsAndFromDos) {
     p.groups = {4, 24, 80};
     p.user = "alice";
     p.remote = "\\\\127.0.0.1\\export\\data";
-    auto req = build_connect_request(p);
-    ASSERT_TRUE(win_call(h, API32_CONNECT, req)) << GetLastError();
+    // The entry comes in by DOS (a Windows disk connection would mount, which
+    // the peer tests do); Windows finds F: taken before it asks any server.
+    ASSERT_EQ(dos_install('f', "//127.0.0.1/export/data"), 0);
     auto again = build_connect_request(p);
     EXPECT_FALSE(win_call(h, API32_CONNECT, again));
     EXPECT_EQ(GetLastError(), SK_TABLE_FULL);
@@ -143,7 +144,7 @@ TEST(DriverTransport, OneEntryLooksTheSameFromWindowsAndFromDos) {
     MNT_ENTRY e;
     std::memcpy(&e, w.data() + 8, sizeof e);
     EXPECT_EQ(field_text(e.mnt_dir), "//127.0.0.1/export/data");
-    EXPECT_EQ(e.mnt_ngroups.get(), 3);
+    EXPECT_EQ(e.mnt_ngroups.get(), 1);
 
     // The DOS drive probe sees F: as remote; unload refuses while it is mounted.
     Block unload(API_UNLOAD);

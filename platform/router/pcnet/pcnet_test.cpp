@@ -92,6 +92,11 @@ TEST(Pcnet, DrivesTheProviderEndToEnd) {
     testservers::HostConfig cfg;
     cfg.users.push_back({"alice", "secret", 1001, 100, {}, "/home/alice", 022});
     cfg.users.push_back({"bob", "hunter2", 1002, 100, {}, "/home/bob", 022});
+    // The driver mounts each disk connection from these.
+    for (const char* e : {"export", "unc"}) {
+        std::filesystem::create_directories(m.dir() / "exports" / e);
+        cfg.exports.push_back({std::string("/") + e, (m.dir() / "exports" / e).string(), {}});
+    }
     testservers::FakeHost host;
     ASSERT_TRUE(host.start(cfg)) << host.error();
 

@@ -19,6 +19,7 @@
 #include "driver_frame.h"
 #include "driver_status.h"
 #include "mount.h"
+#include "nfs_rpc.h"
 #include "temp_machine.h"
 
 namespace {
@@ -75,7 +76,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     driver::DriverSettings settings;
     settings.drive_entries = 4;
     settings.printer_entries = 2;
+    // Made-up entries name made-up servers: no call leaves the process, and
+    // a disk connection mounts without one.
+    driver::nfs::set_rpc_address_check([](uint32_t) { return false; });
     driver::DriverCore core(settings);
+    core.set_mounter([](const driver::WinMount&, driver::WinMountResult& out) -> uint16_t {
+        out.root.fill(1);
+        out.root_attr.type = driver::nfs::NFDIR;
+        out.tsize = 8192;
+        return sk::SK_OK;
+    });
     driver::Frame f;
     for (int n = 0; n < kMaxRequests && driver::recv_request(p.fd[1], f); ++n) {
         if (f.kind == driver::FrameKind::request) serve(core, f.request);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <chrono>
@@ -97,7 +98,11 @@ int connect_bounded(const sockaddr_in& sin, int timeout_ms, clnt_stat& rpc) {
     return fd;
 }
 
+std::atomic<bool (*)(uint32_t)> g_address_check{nullptr};
+
 }  // namespace
+
+void set_rpc_address_check(bool (*allowed)(uint32_t addr)) { g_address_check = allowed; }
 
 int bounded_timeout_ms(unsigned fifths, unsigned fallback_fifths) {
     const unsigned f = fifths ? fifths : fallback_fifths;
@@ -113,6 +118,7 @@ std::vector<uint8_t> credential_bytes(std::span<const uint8_t> cred, size_t cred
 
 clnt_stat rpc_call(const RpcTarget& t, rpcprog_t prog, rpcvers_t vers, rpcproc_t proc, xdrproc_t xargs,
                    const void* args, xdrproc_t xres, void* res) {
+    if (auto check = g_address_check.load(); check && !check(t.addr)) return RPC_CANTSEND;
     const int timeout_ms = std::max(t.timeout_ms, 1);
     sockaddr_in sin = address_of(t, t.port);
     CLIENT* c = nullptr;

@@ -36,6 +36,11 @@ int bounded_timeout_ms(unsigned fifths, unsigned fallback_fifths);
 // they hold an AUTH_UNIX credential whose length fits, else empty (AUTH_NONE).
 std::vector<uint8_t> credential_bytes(std::span<const uint8_t> cred, size_t cred_len);
 
+// Fault injection for programs that drive the core with made-up input (the
+// fuzz targets): while a check is set, a call to an address it refuses
+// fails at once with RPC_CANTSEND and sends nothing.
+void set_rpc_address_check(bool (*allowed)(uint32_t addr));
+
 // RPC_SUCCESS with the results decoded, or the call's failure.
 clnt_stat rpc_call(const RpcTarget& target, rpcprog_t prog, rpcvers_t vers, rpcproc_t proc,
                    xdrproc_t xargs, const void* args, xdrproc_t xres, void* res);

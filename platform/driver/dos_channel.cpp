@@ -82,7 +82,9 @@ bool remote_drive(int drive, std::string* host_root) {
     r.words[0] = static_cast<uint16_t>('a' + drive);
     uint16_t status = 0;
     if (!link.call(r, status) || status != 0) return false;
-    if (host_root) host_root->clear();  // served from a directory later, with requests 11-14
+    // No host directory stands for it: its files are the server's, reached
+    // through the redirector's requests, not through a local path.
+    if (host_root) host_root->clear();
     return true;
 }
 

@@ -344,6 +344,16 @@ void DriverCore::capture_worker() {
             if (rpc != RPC_SUCCESS || res.status != nfs::NFS_OK) {
                 job->failed = true;
                 capture_log(job->slot, PRNLOG_WRITE_FAILED, rpc != RPC_SUCCESS ? STATUS_NO_ANSWER : static_cast<uint8_t>(res.status));
+                // A job cut short is not printed: its part file goes (when
+                // the server still answers), so no one prints half a job.
+                if (rpc == RPC_SUCCESS) {
+                    nfs::StatusRes gone;
+                    const nfs::FileHandle dir = job->spool_dir;
+                    const std::string name = job->print.file;
+                    lock.unlock();
+                    (void)client.remove(dir, name, gone);
+                    lock.lock();
+                }
                 break;
             }
             job->offset += static_cast<uint32_t>(n);

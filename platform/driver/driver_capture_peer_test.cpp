@@ -81,8 +81,9 @@ protected:
     }
     ~Capture() override { fs::remove_all(root_); }
 
-    void start_host(int pcnfsd_versions = 3) {
+    void start_host(int pcnfsd_versions = 3, std::vector<testservers::ProcedureSetting> statuses = {}) {
         HostConfig cfg;
+        cfg.statuses = std::move(statuses);
         cfg.users.push_back({"alice", "secret", 1001, 100, {}, "/home/alice"});
         cfg.exports.push_back({"/spool", spool_, {}});
         cfg.spool_path = "/spool";
@@ -262,6 +263,26 @@ TEST_F(Capture, ASlotWithoutItsSpoolMountRefusesTheOpenAndAFullLogWrapsAround) {
     ASSERT_EQ(store(core, 2, release), SK_OK);
     ASSERT_TRUE(host_.wait_for_calls("pcnfsd", "PR_START", 7, 15000));
     EXPECT_EQ(slurp(spool_ + "/default2.007"), "held");
+}
+
+// A spool write the server refuses: the job is logged as failed, its part
+// file removed, and nothing is printed.
+TEST_F(Capture, ARefusedWriteRemovesThePartFileAndPrintsNothing) {
+    start_host(3, {{"nfs", 2, "WRITE", 28}});  // NFSERR_NOSPC
+    DriverCore core;
+    ASSERT_EQ(store(core, 2, slot_record(PRNW_EOF, 30)), SK_OK);
+    ASSERT_EQ(capture(core, driver::CAPTURE_OPEN, 2, 1), SK_OK);
+    ASSERT_EQ(capture(core, driver::CAPTURE_WRITE, 2, 1, std::string(3000, 'x')), SK_OK);
+    ASSERT_EQ(capture(core, driver::CAPTURE_CLOSE, 2, 1), SK_OK);
+    ASSERT_TRUE(capturing_becomes(core, 2, false, 15000));
+    EXPECT_TRUE(spool_files().empty());
+    EXPECT_TRUE(host_.calls("pcnfsd", "PR_START").empty());
+    EXPECT_EQ(host_.calls("nfs", "REMOVE").size(), 1u);
+    const PRINTER_ENTRY p = core.printer(2);
+    EXPECT_EQ(p.prn_log[1].kind, PRNLOG_WRITE_FAILED);
+    EXPECT_EQ(p.prn_log[1].status, 28);
+    EXPECT_EQ(p.prn_log[2].kind, PRNLOG_END_EOF);
+    EXPECT_EQ(p.prn_log[3].kind, 0);
 }
 
 }  // namespace

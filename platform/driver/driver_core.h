@@ -4,7 +4,10 @@
 // requests that read and change it. One object holds one machine's driver;
 // every request takes one mutex, so requests from any number of callers
 // (the daemon's connections, or threads of a unit test) never interleave
-// inside the state. Request 32 waits outside the mutex on a condition.
+// inside the state. Request 32 waits outside the mutex on a condition, and
+// every call to an NFS server (the Windows mount of request 3, requests 11
+// to 14, print capture's spool writes and PR_START) runs with the mutex
+// released, so a silent server holds up only the request that asked it.
 //
 // The daemon (driver_daemon.h) runs one DriverCore per machine and feeds it
 // the requests of both transports; unit tests run it in-process.

@@ -296,6 +296,27 @@ TEST_F(DriverNfs, SetModeShowsUpOnTheHostAndAStaleHandleIsSaid) {
     EXPECT_EQ(set_mode(core, "/file.txt", 1, 0600), driver::SK_STALE);
 }
 
+// What the server answers a SETATTR with becomes the status the mode
+// tools tell apart.
+TEST_F(DriverNfs, RefusedModesGiveTheStatusesTheModeToolsExpect) {
+    write("file.txt", "x");
+    const struct {
+        long nfs;
+        uint16_t status;
+    } cases[] = {{1, driver::SK_NOT_PERMITTED}, {13, driver::SK_ACCESS}, {30, driver::SK_READ_ONLY},
+                 {70, driver::SK_STALE}, {5, driver::SK_NET_FAILED}};
+    for (const auto& c : cases) {
+        HostConfig cfg = config();
+        cfg.statuses.push_back({"nfs", 2, "SETATTR", c.nfs});
+        FakeHost host;
+        ASSERT_TRUE(host.start(cfg)) << host.error();
+        DriverCore core;
+        set_timeout(core, 25);
+        ASSERT_EQ(win_connect(core, "\\\\127.0.0.1\\export", 5), SK_OK);
+        EXPECT_EQ(set_mode(core, "/file.txt", 1, 0600), c.status) << "NFS status " << c.nfs;
+    }
+}
+
 // The server stops answering in the middle of a search: the next request
 // fails within the time-out, and another caller's requests are answered
 // while it waits.

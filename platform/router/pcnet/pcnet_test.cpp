@@ -108,6 +108,10 @@ TEST(Pcnet, DrivesTheProviderEndToEnd) {
     ASSERT_EQ(r.status, 0) << r.err;
     r = pcnet({"use", "\\\\127.0.0.1\\unc", "/user:bob", "hunter2"});
     ASSERT_EQ(r.status, 0) << r.err;
+    // A path the host does not export: the driver's mount fails, so does the use.
+    r = pcnet({"use", "H:", "\\\\127.0.0.1\\nosuch"});
+    EXPECT_EQ(r.status, 67);
+    EXPECT_NE(r.err.find("NPAddConnection failed: 67"), std::string::npos) << r.err;
     r = pcnet({"list"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("F:     \\\\127.0.0.1\\export"), std::string::npos) << r.out;

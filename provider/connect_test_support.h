@@ -46,10 +46,15 @@ private:
 };
 
 inline testservers::HostConfig host_config() {
-    static const ExportDirs dirs;
     testservers::HostConfig cfg;
     cfg.users.push_back({"alice", "secret", 1001, 100, sixteen_groups(), "/home/alice", 022});
     cfg.users.push_back({"bob", "hunter2", 1002, 101, {}, "/home/bob", 022});
+    return cfg;
+}
+
+// The configuration with the exports the connection tests connect.
+inline testservers::HostConfig with_connect_exports(testservers::HostConfig cfg) {
+    static const ExportDirs dirs;
     for (const char* e : {"export", "export/home", "pub", "other", "unc"})
         cfg.exports.push_back({std::string("/") + e, dirs.path(e), {}});
     return cfg;

@@ -43,7 +43,10 @@ sk::MNT_ENTRY entry_of(const char* name) {
 
 class Connections : public ::testing::Test {
 protected:
-    void start(const testservers::HostConfig& cfg) { ASSERT_TRUE(host.start(cfg)) << host.error(); }
+    // The driver mounts every disk connection: the host exports their paths.
+    void start(const testservers::HostConfig& cfg) {
+        ASSERT_TRUE(host.start(with_connect_exports(cfg))) << host.error();
+    }
     ProviderMachine pc;
     testservers::FakeHost host;
 };

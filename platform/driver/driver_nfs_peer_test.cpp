@@ -351,13 +351,16 @@ TEST_F(DriverNfs, ASilentServerFailsTheSearchWithinTheTimeoutAndOthersAreServedM
     EXPECT_GT(served, 5);
     ::kill(host_.pid(), SIGCONT);
     // The server back (once it has worked off what queued up while it
-    // stood still): the same record goes on.
-    ATTR_ENTRY a{};
-    for (int i = 0; i < 10 && get_attr(core, "/", 1, a) != SK_OK; ++i) {
+    // stood still, which takes a loaded machine a while): the same record
+    // goes on, since a failed request leaves it as it was.
+    uint16_t again = driver::SK_NET_FAILED;
+    for (int i = 0; i < 10 && again == driver::SK_NET_FAILED; ++i) {
+        next = search_request(API_FINDNEXT, "/????????.???", 1);
+        next.buffers[3] = r.buffers[3];
+        again = core.handle(next);
     }
-    next = search_request(API_FINDNEXT, "/????????.???", 1);
-    next.buffers[3] = r.buffers[3];
-    EXPECT_EQ(core.handle(next), SK_OK);
+    EXPECT_EQ(again, SK_OK);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(next.buffers[2].data())), "/f1.txt");
 
     // Stopped for good: an answer of failure, no hang.
     host_.stop();

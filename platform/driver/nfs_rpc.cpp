@@ -23,6 +23,7 @@ namespace {
 // UDP buffers large enough for a READ reply of MAXDATA bytes and its header.
 constexpr u_int UDP_BUFFER = 9000;
 constexpr uint32_t AUTH_UNIX_FLAVOUR = 1;
+constexpr uint16_t RESERVED_FIRST = 600, RESERVED_LAST = 1023;
 
 uint32_t be32_at(std::span<const uint8_t> b, size_t at) {
     return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
@@ -100,6 +101,31 @@ int connect_bounded(const sockaddr_in& sin, int timeout_ms, clnt_stat& rpc) {
 
 std::atomic<bool (*)(uint32_t)> g_address_check{nullptr};
 
+// A UDP socket for one call, on a port of its own. Servers that insist on a
+// privileged source port get one while we may bind it (as root), chosen at
+// random: the port of the call before would still receive that call's late
+// replies, which libtirpc answers by sending again, and a client that keeps
+// meeting another call's replies never hears its own.
+int udp_socket() {
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    if (::geteuid() == 0) {
+        static std::atomic<uint32_t> seed{static_cast<uint32_t>(::getpid()) * 2654435761u ^
+                                          static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
+        for (int tries = 0; tries < 32; ++tries) {
+            const uint32_t r = seed.fetch_add(0x9E3779B9u) * 2654435761u;
+            local.sin_port = htons(static_cast<uint16_t>(RESERVED_FIRST + (r >> 8) % (RESERVED_LAST - RESERVED_FIRST + 1)));
+            if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0) return fd;
+        }
+    }
+    local.sin_port = 0;  // an ephemeral port, which the kernel picks at random
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0) return fd;
+    ::close(fd);
+    return -1;
+}
+
 }  // namespace
 
 void set_rpc_address_check(bool (*allowed)(uint32_t addr)) { g_address_check = allowed; }
@@ -129,13 +155,15 @@ clnt_stat rpc_call(const RpcTarget& t, rpcprog_t prog, rpcvers_t vers, rpcproc_t
         if (fd < 0) return st;
         c = clnttcp_create(&sin, prog, vers, &fd, 0, 0);
     } else {
+        fd = udp_socket();
+        if (fd < 0) return RPC_SYSTEMERROR;
         // Resend while waiting: every quarter of the time-out, at most 1 s.
         const int wait_ms = std::clamp(timeout_ms / 4, 100, 1000);
         timeval wait{wait_ms / 1000, (wait_ms % 1000) * 1000};
         c = clntudp_bufcreate(&sin, prog, vers, wait, &fd, UDP_BUFFER, UDP_BUFFER);
     }
     if (!c) {
-        if (t.tcp) ::close(fd);
+        ::close(fd);
         return RPC_SYSTEMERROR;
     }
     AUTH* mine = raw_auth(t.cred);
@@ -154,7 +182,7 @@ clnt_stat rpc_call(const RpcTarget& t, rpcprog_t prog, rpcvers_t vers, rpcproc_t
     c->cl_auth = theirs;
     clnt_destroy(c);
     if (mine) auth_destroy(mine);
-    if (t.tcp) ::close(fd);  // the client was handed a socket of ours
+    ::close(fd);  // the client was handed a socket of ours
     return st;
 }
 

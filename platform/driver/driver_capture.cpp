@@ -37,6 +37,8 @@ constexpr uint32_t SPOOL_FILE_MODE = 0600;  // print data is the user's own
 constexpr uint16_t DOS_ERR_FILE_NOT_FOUND = 2;
 constexpr uint16_t DOS_ERR_ACCESS_DENIED = 5;
 constexpr uint16_t DOS_ERR_INVALID_HANDLE = 6;
+constexpr uint16_t DOS_ERR_WRITE_FAULT = 29;
+constexpr int WRITER_WAIT_MS = 5000;
 constexpr uint8_t STATUS_NO_ANSWER = 253;  // the server did not answer in time
 
 }  // namespace
@@ -197,11 +199,14 @@ uint16_t DriverCore::capture_write(DriverRequest& r, ClientId client, std::uniqu
     capture_->deadline[slot - 1] = Clock::now() + std::chrono::seconds(p.prn_timer.get());
     p.prn_countdown = p.prn_timer;
     capture_->work_cv.notify_all();
-    // Wait (bounded by the worker's own time-outs) while the job holds more
-    // than its share of memory.
+    // While the job holds more than its share of memory the writer waits
+    // for the worker, but not past its own answer time-out: a server that
+    // has stopped taking bytes gives the program a write fault instead.
+    const auto give_up = Clock::now() + std::chrono::milliseconds(WRITER_WAIT_MS);
     while (!capture_->stop) {
         CaptureJob* j = capture_->find(id);
         if (!j || j->failed || j->pending.size() <= MAX_PENDING) break;
+        if (Clock::now() >= give_up) return DOS_ERR_WRITE_FAULT;
         capture_->room_cv.wait_for(lock, std::chrono::milliseconds(100));
     }
     return SK_OK;

@@ -131,6 +131,8 @@ uint16_t DriverCore::drive_view(uint16_t drive_id, DriveView& v) const {
     return SK_OK;
 }
 
+int request_budget_ms(const DriveView& v) { return v.target.timeout_ms * 3 / 2; }
+
 int DriverCore::call_timeout_ms(const MNT_ENTRY& e) const {
     return nfs::bounded_timeout_ms(e.mnt_timeout.get(), info_.timeout.get());
 }
@@ -143,6 +145,7 @@ uint16_t DriverCore::dos_get_attr(DriverRequest& r, std::unique_lock<std::mutex>
     if (!split_remote_path(request_text(r.buffers[0], r.words[0]), parts)) return ST_INVALID_PARAMETER;
     DriveView v;
     if (uint16_t st = drive_view(r.words[3], v); st != SK_OK) return st;
+    const nfs::CallBudget budget(request_budget_ms(v));
     lock.unlock();
     nfs::DirOpRes found;
     const uint16_t st = walk_path(v, parts, found);
@@ -163,6 +166,7 @@ uint16_t DriverCore::dos_set_mode(DriverRequest& r, std::unique_lock<std::mutex>
     if (uint16_t st = drive_view(r.words[1], v); st != SK_OK) return st;
     if (v.entry.mnt_state & MNT_READ_ONLY) return SK_READ_ONLY;
     const uint32_t mode = r.words[2] & 07777u;
+    const nfs::CallBudget budget(request_budget_ms(v));
     lock.unlock();
     nfs::DirOpRes found;
     uint16_t st = walk_path(v, parts, found);

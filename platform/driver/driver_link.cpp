@@ -113,7 +113,8 @@ bool DriverLink::call(DriverRequest& r, uint16_t& status) {
     f.request = r;
     // Request 32 waits in the driver until a job is due.
     const bool helper_wait = r.transport == Transport::windows && r.code == sk::API32_HELPER;
-    return exchange(f, status, r, true, helper_wait ? 0 : timeout_ms_);
+    const int wait_ms = helper_wait ? 0 : timeout_ms_ + (reaches_server(r) ? SERVER_REQUEST_EXTRA_MS : 0);
+    return exchange(f, status, r, true, wait_ms);
 }
 
 bool DriverLink::control(uint8_t op, std::string_view text, uint16_t& status, std::string& answer,

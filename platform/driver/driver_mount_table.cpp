@@ -235,6 +235,7 @@ uint16_t DriverCore::win_connect(std::vector<uint8_t>& buf, std::unique_lock<std
         ask.timeout_ms = nfs::bounded_timeout_ms(info_.timeout.get(), info_.timeout.get());
         const Mounter mount = mounter_ ? mounter_ : Mounter(nfs_mount);
         WinMountResult got;
+        const nfs::CallBudget budget(ask.timeout_ms * 3 / 2);
         lock.unlock();
         const uint16_t st = mount(ask, got);
         lock.lock();

@@ -43,6 +43,10 @@ uint16_t walk_path(const DriveView& drive, const std::vector<std::string>& parts
 // permission bits from the mode.
 sk::ATTR_ENTRY attr_entry_of(const nfs::Fattr& a);
 
+// What one request on the drive may spend on its calls together: one and a
+// half of the drive's time-outs (nfs::CallBudget).
+int request_budget_ms(const DriveView& v);
+
 // A request's text buffer up to its length word or its first NUL.
 std::string request_text(const std::vector<uint8_t>& buf, size_t length);
 

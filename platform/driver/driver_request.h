@@ -30,6 +30,14 @@ inline constexpr uint8_t CAPTURE_OPEN = 0xC0;
 inline constexpr uint8_t CAPTURE_WRITE = 0xC1;
 inline constexpr uint8_t CAPTURE_CLOSE = 0xC2;
 
+// Requests that may wait on an NFS server (request 3 of a Windows disk,
+// DOS requests 11 to 14, a capture write) answer within the driver's budget
+// for calls (nfs::RPC_BUDGET_MAX_MS, 45 s); the callers wait that much
+// longer for them than for the others.
+inline constexpr int SERVER_REQUEST_EXTRA_MS = 45000;
+struct DriverRequest;
+bool reaches_server(const DriverRequest& r);
+
 struct DriverRequest {
     Transport transport = Transport::windows;
     uint8_t code = 0;
@@ -38,5 +46,10 @@ struct DriverRequest {
     std::array<bool, DOS_BUFFERS> present{};
     std::array<std::vector<uint8_t>, DOS_BUFFERS> buffers;
 };
+
+inline bool reaches_server(const DriverRequest& r) {
+    if (r.transport == Transport::windows) return r.code == 3;  // API32_CONNECT
+    return (r.code >= 11 && r.code <= 14) || r.code == CAPTURE_WRITE;
+}
 
 }  // namespace driver

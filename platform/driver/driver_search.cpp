@@ -87,6 +87,7 @@ uint16_t DriverCore::dos_find_first(DriverRequest& r, std::unique_lock<std::mute
     if (!split_remote_path(dir_path.empty() ? "/" : dir_path, parts)) return ST_INVALID_PARAMETER;
     SearchCursor c;
     if (uint16_t st = drive_view(r.words[3], c.drive); st != SK_OK) return st;
+    const nfs::CallBudget budget(request_budget_ms(c.drive));
     lock.unlock();
     nfs::DirOpRes dir;
     uint16_t st = walk_path(c.drive, parts, dir);
@@ -128,6 +129,7 @@ uint16_t DriverCore::dos_find_next(DriverRequest& r, std::unique_lock<std::mutex
     c.gen = get32(st8 + 6);
     c.cookie = get_be32(st8 + 10);
     if (uint16_t st = drive_view(get16(st8 + 2), c.drive); st != SK_OK) return st;
+    const nfs::CallBudget budget(request_budget_ms(c.drive));
     if (c.slot < searches_.size() && searches_[c.slot].gen == c.gen && searches_[c.slot].drive_id == c.drive.drive_id) {
         Search& s = searches_[c.slot];
         s.used = ++search_clock_;

@@ -1,5 +1,6 @@
 #include "nfs_rpc.h"
 
+#include "driver_request.h"
 #include "nfs_wire.h"
 
 #include <arpa/inet.h>
@@ -17,6 +18,9 @@
 #include <type_traits>
 
 namespace driver::nfs {
+
+// The driver's callers wait the budget out.
+static_assert(SERVER_REQUEST_EXTRA_MS >= RPC_BUDGET_MAX_MS);
 
 namespace {
 
@@ -100,6 +104,12 @@ int connect_bounded(const sockaddr_in& sin, int timeout_ms, clnt_stat& rpc) {
 }
 
 std::atomic<bool (*)(uint32_t)> g_address_check{nullptr};
+// The calling request's deadline (steady clock, milliseconds); 0: none.
+thread_local long long t_budget_end_ms = 0;
+
+long long now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // A UDP socket for one call, on a port of its own. Servers that insist on a
 // privileged source port get one while we may bind it (as root), chosen at
@@ -130,6 +140,12 @@ int udp_socket() {
 
 void set_rpc_address_check(bool (*allowed)(uint32_t addr)) { g_address_check = allowed; }
 
+CallBudget::CallBudget(int ms) : saved_(t_budget_end_ms) {
+    const long long end = now_ms() + std::clamp(ms, 1, RPC_BUDGET_MAX_MS);
+    t_budget_end_ms = saved_ ? std::min(saved_, end) : end;
+}
+CallBudget::~CallBudget() { t_budget_end_ms = saved_; }
+
 int bounded_timeout_ms(unsigned fifths, unsigned fallback_fifths) {
     const unsigned f = fifths ? fifths : fallback_fifths;
     return std::clamp(static_cast<int>(f) * 200, RPC_TIMEOUT_MIN_MS, RPC_TIMEOUT_MAX_MS);
@@ -145,7 +161,12 @@ std::vector<uint8_t> credential_bytes(std::span<const uint8_t> cred, size_t cred
 clnt_stat rpc_call(const RpcTarget& t, rpcprog_t prog, rpcvers_t vers, rpcproc_t proc, xdrproc_t xargs,
                    const void* args, xdrproc_t xres, void* res) {
     if (auto check = g_address_check.load(); check && !check(t.addr)) return RPC_CANTSEND;
-    const int timeout_ms = std::max(t.timeout_ms, 1);
+    int timeout_ms = std::max(t.timeout_ms, 1);
+    if (t_budget_end_ms) {
+        const long long left = t_budget_end_ms - now_ms();
+        if (left <= 0) return RPC_TIMEDOUT;
+        timeout_ms = static_cast<int>(std::min<long long>(timeout_ms, left));
+    }
     sockaddr_in sin = address_of(t, t.port);
     CLIENT* c = nullptr;
     int fd = RPC_ANYSOCK;

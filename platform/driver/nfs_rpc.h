@@ -29,6 +29,25 @@ struct RpcTarget {
 // must not hold a DOS program for minutes).
 inline constexpr int RPC_TIMEOUT_MIN_MS = 1000;
 inline constexpr int RPC_TIMEOUT_MAX_MS = 30000;
+// What one request may spend on all its calls together: the calls of a
+// request share one deadline, so that a request answers within
+// RPC_BUDGET_MAX_MS however many calls it makes (the driver's callers wait
+// that long for it, and no longer).
+inline constexpr int RPC_BUDGET_MAX_MS = RPC_TIMEOUT_MAX_MS * 3 / 2;
+// Sets the calling thread's deadline for its lifetime: every call made
+// meanwhile waits at most until then, and one made after it fails at once
+// with RPC_TIMEDOUT.
+class CallBudget {
+public:
+    explicit CallBudget(int ms);
+    ~CallBudget();
+    CallBudget(const CallBudget&) = delete;
+    CallBudget& operator=(const CallBudget&) = delete;
+
+private:
+    long long saved_;
+};
+
 // A time-out in fifths of a second, bounded; 0 takes fallback_fifths.
 int bounded_timeout_ms(unsigned fifths, unsigned fallback_fifths);
 

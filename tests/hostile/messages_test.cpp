@@ -5,6 +5,7 @@
 // names were printed raw by `pcreg dump`, `pcdrv dump` and `pcnet list`;
 // `pcreg dump NOSUCHKEY` exited 0 with nothing.
 #include "device_io.h"
+#include "driver_link.h"
 #include "last_error.h"
 #include "machine.h"
 #include "mount.h"
@@ -109,23 +110,31 @@ TEST(HostileUser, ListingsShowControlCharactersEscapedAndAMissingKeyIsSaid) {
     r = hostile::run({hostile::bin("pcreg"), "dump", "soft\x1b[2j"}, on(m.dir()));  // case-blind, as keys are
     EXPECT_EQ(r.status, 0) << r.err;
 
-    // The driver's table: a connection whose user and remote name carry an
-    // escape sequence and a line break.
+    // The driver's table: an entry whose name and remote name carry an
+    // escape sequence and a line break, installed as the DOS mount tool
+    // installs one (a Windows disk connection mounts, which needs a server).
     driver::TestDriver drv({"drive-entries=4", "printer-entries=1"});
     ASSERT_TRUE(drv.loaded());
-    HANDLE h = CreateFileA("\\\\.\\VSKERRY", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    sk::ConnectParams p;
-    p.has_device = true;
-    p.device = 4;  // E:
-    p.user = "al\x1b[31mice";
-    p.remote = "\\\\127.0.0.1\\ex\nport";
-    std::vector<uint8_t> req = sk::build_connect_request(p);
-    DWORD got = 0;
-    ASSERT_TRUE(DeviceIoControl(h, sk::control_code(sk::API32_CONNECT), req.data(), static_cast<DWORD>(req.size()),
-                                req.data(), static_cast<DWORD>(req.size()), &got, nullptr))
-        << GetLastError();
-    CloseHandle(h);
+    sk::MNT_ENTRY e{};
+    e.mnt_mark.set(sk::MNT_MARK);
+    e.mnt_device = 4;  // E:
+    e.mnt_addr.set(0x7F000001);
+    sk::set_field_text(e.mnt_user, "al\x1b[31mice");
+    sk::set_field_text(e.dos.dir, "//127.0.0.1/ex\nport");
+    const uint32_t groups[] = {100};
+    sk::write_entry_credential(e, 1, "pc1", 1001, 100, groups);
+    driver::DriverRequest install;
+    install.transport = driver::Transport::dos;
+    install.code = sk::API32_CONNECT;
+    install.dos_signature = sk::API_SIGNATURE;
+    install.words = {sk::MNT_ENTRY_DOS_SIZE, e.mnt_cred_len.get(), 0, 0};
+    install.present[0] = install.present[1] = true;
+    install.buffers[0].assign(reinterpret_cast<uint8_t*>(&e), reinterpret_cast<uint8_t*>(&e) + sk::MNT_ENTRY_DOS_SIZE);
+    install.buffers[1].assign(e.mnt_cred, e.mnt_cred + e.mnt_cred_len.get());
+    driver::DriverLink link;
+    uint16_t status = 0xFFFF;
+    ASSERT_TRUE(link.call(install, status));
+    ASSERT_EQ(status, 0);
 
     r = hostile::run({hostile::bin("pcdrv"), "dump"}, on(m.dir()));
     ASSERT_EQ(r.status, 0) << r.err;

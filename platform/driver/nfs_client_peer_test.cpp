@@ -4,11 +4,13 @@
 #include "nfs_client.h"
 
 #include "fake_host.h"
+#include "raw_responder.h"
 #include "mount.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -134,6 +136,44 @@ TEST_P(NfsClientPeer, EveryProcedureOnTheExportsFiles) {
     AttrStat stale;
     ASSERT_EQ(nfs.getattr(forged, stale), RPC_SUCCESS);
     EXPECT_EQ(stale.status, NFSERR_STALE);
+}
+
+// A server that never answers: each call ends at its time-out, and the calls
+// of one request together end at the request's budget.
+TEST(NfsCallBudget, SilentServerCallsEndAtTheTimeoutOrTheBudget) {
+    testservers::RawResponder raw;
+    testservers::RawOptions o;
+    o.mode = "drop";
+    o.first = 1000000;  // never an answer
+    ASSERT_TRUE(raw.start(o)) << raw.error();
+    RpcTarget t;
+    t.addr = 0x7F000001;
+    t.port = static_cast<uint16_t>(raw.udp_port());
+    t.timeout_ms = 1500;
+    const NfsClient nfs(t);
+    FileHandle fh{};
+    AttrStat a;
+    using Clock = std::chrono::steady_clock;
+    auto t0 = Clock::now();
+    EXPECT_EQ(nfs.getattr(fh, a), RPC_TIMEDOUT);
+    auto took = Clock::now() - t0;
+    EXPECT_GE(took, std::chrono::milliseconds(1400));
+    EXPECT_LT(took, std::chrono::seconds(8));
+
+    t0 = Clock::now();
+    {
+        const CallBudget budget(2000);
+        EXPECT_EQ(nfs.getattr(fh, a), RPC_TIMEDOUT);  // 1.5 s of the 2
+        EXPECT_EQ(nfs.getattr(fh, a), RPC_TIMEDOUT);  // the half second left
+        EXPECT_EQ(nfs.getattr(fh, a), RPC_TIMEDOUT);  // nothing left: at once
+    }
+    took = Clock::now() - t0;
+    EXPECT_GE(took, std::chrono::milliseconds(1900));
+    EXPECT_LT(took, std::chrono::seconds(8));
+    EXPECT_EQ(bounded_timeout_ms(0, 0), RPC_TIMEOUT_MIN_MS);
+    EXPECT_EQ(bounded_timeout_ms(10, 50), 2000);
+    EXPECT_EQ(bounded_timeout_ms(0, 50), 10000);
+    EXPECT_EQ(bounded_timeout_ms(65000, 0), RPC_TIMEOUT_MAX_MS);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, NfsClientPeer, ::testing::Values(false, true),

@@ -84,6 +84,15 @@ void seed_machine() {
                                std::filesystem::copy_options::overwrite_existing);
 }
 
+// The driver mounts each disk connection: the host exports the paths the
+// tests connect, each from a directory of the machine.
+void export_dirs(testservers::HostConfig& cfg) {
+    for (const char* e : {"export", "other", "unc"}) {
+        std::filesystem::create_directories(machine::root() / "exports" / e);
+        cfg.exports.push_back({std::string("/") + e, (machine::root() / "exports" / e).string(), {}});
+    }
+}
+
 TEST(Pcnet, DrivesTheProviderEndToEnd) {
     machine::TempMachine m;
     driver::TestDriver drv({"drive-entries=4", "printer-entries=2"});
@@ -92,11 +101,7 @@ TEST(Pcnet, DrivesTheProviderEndToEnd) {
     testservers::HostConfig cfg;
     cfg.users.push_back({"alice", "secret", 1001, 100, {}, "/home/alice", 022});
     cfg.users.push_back({"bob", "hunter2", 1002, 100, {}, "/home/bob", 022});
-    // The driver mounts each disk connection from these.
-    for (const char* e : {"export", "unc"}) {
-        std::filesystem::create_directories(m.dir() / "exports" / e);
-        cfg.exports.push_back({std::string("/") + e, (m.dir() / "exports" / e).string(), {}});
-    }
+    export_dirs(cfg);
     testservers::FakeHost host;
     ASSERT_TRUE(host.start(cfg)) << host.error();
 
@@ -196,6 +201,7 @@ TEST(Pcnet, AnAnyConnectionRefusedOnTheUserEndsThereAndFails) {
     seed_machine();
     testservers::HostConfig cfg;
     cfg.users.push_back({"alice", "secret", 1001, 100, {}, "/home/alice", 022});
+    export_dirs(cfg);
     testservers::FakeHost host;
     ASSERT_TRUE(host.start(cfg)) << host.error();
     ASSERT_EQ(pcnet({"logon", "alice", "secret"}).status, 0);
@@ -241,6 +247,7 @@ TEST(Pcnet, RefusalsSayWhyAndTheCommandLineIsReadAsNetReadsIt) {
     seed_machine();
     testservers::HostConfig cfg;
     cfg.users.push_back({"alice", "secret", 1001, 100, {}, "/home/alice", 022});
+    export_dirs(cfg);
     testservers::FakeHost host;
     ASSERT_TRUE(host.start(cfg)) << host.error();
     ASSERT_EQ(pcnet({"logon", "alice", "secret"}).status, 0);

@@ -5,11 +5,14 @@
 #include "registry_settings.h"
 #include "scripted_boxes.h"
 #include "temp_machine.h"
+#include "winsock_faults.h"
 #include "winsock_startup.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,11 @@ struct Host {
         make_key(kMstcpKey);
     }
     ~Host() { winsock::WSACleanup(); }
+    // The machine's own hosts file, which look-ups read before any name server.
+    void hosts_file(const std::string& text) {
+        std::filesystem::create_directories(m.dir() / "WINDOWS");
+        std::ofstream(m.dir() / "WINDOWS" / "HOSTS") << text;
+    }
     machine::TempMachine m;
 };
 
@@ -85,6 +93,7 @@ TEST(SetLocalHostInfo, SplitsTheNameAndTakesTheDomainWhereTheDriverHasNone) {
 TEST(SetLocalHostInfo, WithNoDomainAnywhereTheNameBecomesItsAddressWhenItResolves) {
     {
         Host host("localhost");
+        host.hosts_file("127.0.0.1 localhost\n");
         sk::SK_INFO info{};
         ASSERT_TRUE(SetLocalHostInfo(info));
         EXPECT_EQ(sk::field_text(info.local_name), "127.0.0.1");
@@ -92,8 +101,10 @@ TEST(SetLocalHostInfo, WithNoDomainAnywhereTheNameBecomesItsAddressWhenItResolve
     }
     {
         Host host("sk-no-such-host-x");
+        winsock::set_host_lookup_failure(winsock::WSAHOST_NOT_FOUND);
         sk::SK_INFO info{};
         ASSERT_TRUE(SetLocalHostInfo(info));
+        winsock::set_host_lookup_failure(0);
         EXPECT_EQ(sk::field_text(info.local_name), "sk-no-such-host-x");
     }
 }

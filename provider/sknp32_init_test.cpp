@@ -284,7 +284,7 @@ TEST(SKNP32Init, AnUnresolvableCentralServerLeavesTheDriversAddress) {
     driver::TestDriver drv;
     ASSERT_TRUE(drv.loaded());
     seed_registry();
-    reg_sz(kSkerryConfigKey, "pcnfsd", "sk-no-such-host-x");
+    reg_sz(kSkerryConfigKey, "pcnfsd", "sk-no-such-host-x.invalid");  // never asks a name server
     install_fake_helper();
     win::ScriptedBoxes boxes;
     ASSERT_EQ(SKNP32Init(), 1);

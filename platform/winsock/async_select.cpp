@@ -5,7 +5,7 @@
 // socket is never waited on, only looked at again when a call re-arms it.
 #include "async_select.h"
 
-#include "async_post.h"
+#include "window_glue.h"
 #include "call_support.h"
 #include "caller_state.h"
 #include "errno_map.h"

@@ -2,6 +2,7 @@
 
 #include "caller_state.h"
 #include "host_net.h"
+#include "window_glue.h"
 #include "winsock_errors.h"
 
 #include <chrono>
@@ -30,6 +31,10 @@ public:
     ~InBlockingCall() {
         b_.active = false;
         b_.cancelled = false;
+        if (b_.quit_taken) {
+            b_.quit_taken = false;
+            repost_quit(b_.quit_code);
+        }
     }
     InBlockingCall(const InBlockingCall&) = delete;
     InBlockingCall& operator=(const InBlockingCall&) = delete;

@@ -1,5 +1,7 @@
 #include "caller_state.h"
 
+#include "call_support.h"
+#include "task.h"
 #include "winsock_startup.h"
 
 #include <map>
@@ -16,11 +18,23 @@ std::map<Owner, int>& startups() {
 
 thread_local BlockingState t_blocking;
 
+// A task that ends leaves nothing behind: its sockets are closed and its
+// start-ups forgotten, as WinSock does for a task that never cleaned up.
+void task_ended(HTASK task) {
+    {
+        std::lock_guard lock(g_mutex);
+        if (!startups().erase(task)) return;
+    }
+    close_sockets_of(task);
+}
+
 }  // namespace
 
-Owner current_owner() { return 0; }
+Owner current_owner() { return win::current_task16(); }
 
 void count_startup(Owner owner) {
+    static std::once_flag registered;
+    std::call_once(registered, [] { win::on_task_exit(task_ended); });
     std::lock_guard lock(g_mutex);
     ++startups()[owner];
 }
@@ -43,8 +57,8 @@ bool has_startup(Owner owner) {
     return it != startups().end() && it->second > 0;
 }
 
-Win16Released::Win16Released() {}
-Win16Released::~Win16Released() { (void)held_; }
+Win16Released::Win16Released() : held_(win::win16_release()) {}
+Win16Released::~Win16Released() { win::win16_acquire(held_); }
 
 BlockingState& blocking_state() { return t_blocking; }
 

@@ -9,20 +9,43 @@
 
 namespace winsock16 {
 
-using namespace ::winsock;  // the records, numbers and socket-free calls
-// Names that the C library also has at global scope, which the directive
-// alone would leave ambiguous.
-using ::winsock::hostent;
-using ::winsock::in_addr;
-using ::winsock::linger;
-using ::winsock::servent;
-using ::winsock::sockaddr;
-using ::winsock::sockaddr_in;
-using ::winsock::timeval;
-using ::winsock::u_char;
-using ::winsock::u_int;
-using ::winsock::u_long;
-using ::winsock::u_short;
+// The records, numbers and socket-free calls are WinSock's one set;
+// declared here one by one (not by a directive), so that a caller can take
+// this namespace whole beside winsock's without two SOCKETs meeting.
+using ::winsock::SOCKET_ERROR, ::winsock::WSABASEERR, ::winsock::WSAEINTR, ::winsock::WSAEBADF,
+      ::winsock::WSAEACCES, ::winsock::WSAEFAULT, ::winsock::WSAEINVAL, ::winsock::WSAEMFILE,
+      ::winsock::WSAEWOULDBLOCK, ::winsock::WSAEINPROGRESS, ::winsock::WSAEALREADY, ::winsock::WSAENOTSOCK,
+      ::winsock::WSAEDESTADDRREQ, ::winsock::WSAEMSGSIZE, ::winsock::WSAEPROTOTYPE, ::winsock::WSAENOPROTOOPT,
+      ::winsock::WSAEPROTONOSUPPORT, ::winsock::WSAESOCKTNOSUPPORT, ::winsock::WSAEOPNOTSUPP,
+      ::winsock::WSAEPFNOSUPPORT, ::winsock::WSAEAFNOSUPPORT, ::winsock::WSAEADDRINUSE, ::winsock::WSAEADDRNOTAVAIL,
+      ::winsock::WSAENETDOWN, ::winsock::WSAENETUNREACH, ::winsock::WSAENETRESET, ::winsock::WSAECONNABORTED,
+      ::winsock::WSAECONNRESET, ::winsock::WSAENOBUFS, ::winsock::WSAEISCONN, ::winsock::WSAENOTCONN,
+      ::winsock::WSAESHUTDOWN, ::winsock::WSAETOOMANYREFS, ::winsock::WSAETIMEDOUT, ::winsock::WSAECONNREFUSED,
+      ::winsock::WSAELOOP, ::winsock::WSAENAMETOOLONG, ::winsock::WSAEHOSTDOWN, ::winsock::WSAEHOSTUNREACH,
+      ::winsock::WSASYSNOTREADY, ::winsock::WSAVERNOTSUPPORTED, ::winsock::WSANOTINITIALISED,
+      ::winsock::WSAHOST_NOT_FOUND, ::winsock::WSATRY_AGAIN, ::winsock::WSANO_RECOVERY, ::winsock::WSANO_DATA,
+      ::winsock::FD_SETSIZE, ::winsock::AF_UNSPEC, ::winsock::PF_INET, ::winsock::SOCK_STREAM,
+      ::winsock::SOCK_DGRAM, ::winsock::SOCK_RAW, ::winsock::IPPROTO_IP, ::winsock::IPPROTO_ICMP,
+      ::winsock::IPPROTO_TCP, ::winsock::IPPROTO_UDP, ::winsock::INADDR_ANY, ::winsock::INADDR_LOOPBACK,
+      ::winsock::INADDR_BROADCAST, ::winsock::SOMAXCONN, ::winsock::MSG_OOB, ::winsock::MSG_PEEK,
+      ::winsock::MSG_DONTROUTE, ::winsock::SD_RECEIVE, ::winsock::SD_SEND, ::winsock::SD_BOTH,
+      ::winsock::SOL_SOCKET, ::winsock::SO_DEBUG, ::winsock::SO_ACCEPTCONN, ::winsock::SO_REUSEADDR,
+      ::winsock::SO_KEEPALIVE, ::winsock::SO_DONTROUTE, ::winsock::SO_BROADCAST, ::winsock::SO_USELOOPBACK,
+      ::winsock::SO_LINGER, ::winsock::SO_OOBINLINE, ::winsock::SO_DONTLINGER, ::winsock::SO_DONTLINGER16,
+      ::winsock::SO_SNDBUF, ::winsock::SO_RCVBUF, ::winsock::SO_SNDLOWAT, ::winsock::SO_RCVLOWAT,
+      ::winsock::SO_SNDTIMEO, ::winsock::SO_RCVTIMEO, ::winsock::SO_ERROR, ::winsock::SO_TYPE,
+      ::winsock::TCP_NODELAY, ::winsock::FIONREAD, ::winsock::FIONBIO, ::winsock::FIOASYNC, ::winsock::SIOCATMARK,
+      ::winsock::FD_READ, ::winsock::FD_WRITE, ::winsock::FD_OOB, ::winsock::FD_ACCEPT, ::winsock::FD_CONNECT,
+      ::winsock::FD_CLOSE, ::winsock::FD_ALL_EVENTS, ::winsock::WSAMAKESELECTREPLY, ::winsock::WSAGETSELECTEVENT,
+      ::winsock::WSAGETSELECTERROR, ::winsock::timeval, ::winsock::linger, ::winsock::sockaddr,
+      ::winsock::sockaddr_in, ::winsock::u_char, ::winsock::u_short, ::winsock::u_int, ::winsock::u_long,
+      ::winsock::WSADESCRIPTION_LEN, ::winsock::WSASYS_STATUS_LEN, ::winsock::WSADATA, ::winsock::hostent,
+      ::winsock::servent, ::winsock::in_addr;
+using ::winsock::MAKEWORD, ::winsock::WSAStartup, ::winsock::WSACleanup, ::winsock::WSAGetLastError,
+      ::winsock::WSASetLastError, ::winsock::gethostname, ::winsock::gethostbyname, ::winsock::gethostbyaddr,
+      ::winsock::getservbyname, ::winsock::inet_addr, ::winsock::inet_ntoa, ::winsock::htonl, ::winsock::htons,
+      ::winsock::ntohl, ::winsock::ntohs, ::winsock::WSAIsBlocking, ::winsock::WSACancelBlockingCall,
+      ::winsock::WSASetBlockingHook, ::winsock::WSAUnhookBlockingHook;
 
 using SOCKET = WORD;
 constexpr SOCKET INVALID_SOCKET = 0xFFFF;

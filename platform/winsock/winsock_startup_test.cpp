@@ -22,6 +22,10 @@ TEST(WinSock, StartupIsCounted) {
     EXPECT_EQ(d.wVersion, 0x0101);
     ASSERT_EQ(WSAStartup(MAKEWORD(2, 0), &d), 0);
     EXPECT_EQ(d.wVersion, 0x0101);
+    ASSERT_EQ(WSAStartup(MAKEWORD(255, 0), &d), 0);  // "the highest there is"
+    EXPECT_EQ(d.wVersion, 0x0101);
+    EXPECT_EQ(d.wHighVersion, 0x0101);
+    EXPECT_EQ(WSACleanup(), 0);
     EXPECT_EQ(WSACleanup(), 0);
     EXPECT_EQ(winsock::gethostname(name, sizeof name), 0);  // one start-up still holds
     EXPECT_EQ(WSACleanup(), 0);

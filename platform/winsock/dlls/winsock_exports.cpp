@@ -1,7 +1,10 @@
 // WINSOCK.DLL: the 16-bit entry points under WinSock's names and ordinals
 // (16-bit handles and sets; the calls without a socket are the same).
 #include "dll_exports.h"
+#include "module_bits.h"
 #include "winsock16.h"
+
+SK_MODULE_BITS(16)
 
 namespace {
 

@@ -1,6 +1,9 @@
 // WSOCK32.DLL: the 32-bit entry points under WinSock's names and ordinals.
 #include "dll_exports.h"
+#include "module_bits.h"
 #include "winsock.h"
+
+SK_MODULE_BITS(32)
 
 namespace {
 

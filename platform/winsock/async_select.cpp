@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -160,9 +161,19 @@ void offer_again(const Post& p) {
     }
 }
 
-void start_notifier() {
-    static std::once_flag once;
-    std::call_once(once, [] { std::thread(run).detach(); });
+// False when the thread cannot be had (the process is out of threads).
+bool start_notifier() {
+    static std::mutex m;
+    static bool started = false;
+    std::lock_guard lock(m);
+    if (!started) {
+        try {
+            std::thread(run).detach();
+            started = true;
+        } catch (const std::system_error&) {
+        }
+    }
+    return started;
 }
 
 }  // namespace
@@ -182,8 +193,7 @@ void forget_async(Socket& s) {
 }
 
 void wake_notifier() {
-    start_notifier();
-    host::wake(wake_fd());
+    if (start_notifier()) host::wake(wake_fd());
 }
 
 }  // namespace detail
@@ -196,6 +206,7 @@ int WSAAsyncSelect(SOCKET s, HWND window, UINT message, long events) {
     if (!r) return SOCKET_ERROR;
     if (events & ~FD_ALL_EVENTS) return fail(WSAEINVAL);
     if (events && !window_exists(window)) return fail(WSAEINVAL);
+    if (events && !start_notifier()) return fail(WSAENOBUFS);
     TableLock lock(table_mutex());
     r->nonblocking = true;
     if (!events) {

@@ -3,6 +3,7 @@
 #include "input.h"
 #include "journal.h"
 #include "menu.h"
+#include "menu_loop.h"
 #include "module_bits.h"
 #include "pack16.h"
 #include "paint.h"
@@ -34,6 +35,13 @@ LRESULT call_proc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 namespace {
 
+// A caption button pressed and not yet released, on this thread.
+struct Pressed {
+    HWND hwnd = 0;
+    LRESULT hit = HTNOWHERE;
+};
+thread_local Pressed t_pressed;
+
 LRESULT hit_test(HWND hwnd, POINT screen) {
     Lock lock(mutex());
     Window* w = get(hwnd);
@@ -46,7 +54,23 @@ LRESULT hit_test(HWND hwnd, POINT screen) {
     RECT in = nonclient_insets(w->style, w->ex_style, false);
     LONG y = pt.y - w->rect.top;
     LONG caption_top = in.top - (((w->style & WS_CAPTION) == WS_CAPTION) ? GetSystemMetrics(SM_CYCAPTION) : 0);
-    if ((w->style & WS_CAPTION) == WS_CAPTION && y >= caption_top && y < in.top) return HTCAPTION;
+    if ((w->style & WS_CAPTION) == WS_CAPTION && y >= caption_top && y < in.top) {
+        // The caption's buttons and icon, where the look paints them.
+        if (w->style & WS_SYSMENU) {
+            LONG x = pt.x - w->rect.left, right = (w->rect.right - w->rect.left) - (in.left);
+            LONG by = caption_top + 2;
+            bool in_row = y >= by && y < by + 14;
+            LONG close_left = right - 2 - 16;
+            if (in_row && x >= close_left && x < right - 2) return HTCLOSE;
+            if (in_row && (w->style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))) {
+                LONG max_left = close_left - 2 - 16;
+                if (x >= max_left && x < close_left - 2) return HTMAXBUTTON;
+                if (x >= max_left - 16 && x < max_left) return HTMINBUTTON;
+            }
+            if (x >= in.left + 1 && x < in.left + 17) return HTSYSMENU;
+        }
+        return HTCAPTION;
+    }
     bool menu = !(w->style & WS_CHILD) && w->id != 0;
     if (menu && y >= in.top && y < in.top + GetSystemMetrics(SM_CYMENU)) return HTMENU;
     if ((w->style & WS_VSCROLL) && pt.x >= w->client.right && pt.y >= w->client.top && pt.y < w->client.bottom)
@@ -197,9 +221,11 @@ LRESULT def_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return FALSE;
     }
     case WM_SYSKEYDOWN:
-        // Alt+F4 closes the top-level window.
+        // Alt+F4 closes the top-level window; F10 selects its menu bar.
         if (wp == VK_F4 && (static_cast<DWORD>(lp) & (1u << 29))) {
             post(top_level_of(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else if (wp == VK_F10 && !(static_cast<DWORD>(lp) & (1u << 29))) {
+            menu_loop(top_level_of(hwnd), -1, true);
         }
         return 0;
     case WM_CANCELMODE:
@@ -219,6 +245,36 @@ LRESULT def_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_CHARTOITEM:
     case WM_VKEYTOITEM: return -1;
+    case WM_NCLBUTTONDOWN:
+        if (wp == HTMENU) {
+            menu_loop(hwnd, menu_bar_item_at(hwnd, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}), false);
+        } else if (wp == HTCLOSE || wp == HTMINBUTTON || wp == HTMAXBUTTON) {
+            // The button acts when it is released over it.
+            t_pressed = Pressed{hwnd, static_cast<LRESULT>(wp)};
+        }
+        return 0;
+    case WM_NCLBUTTONUP: {
+        Pressed p = t_pressed;
+        t_pressed = Pressed{};
+        if (p.hwnd != hwnd || p.hit != static_cast<LRESULT>(wp)) return 0;
+        bool zoomed = IsZoomed(hwnd);
+        WPARAM cmd = wp == HTCLOSE ? SC_CLOSE : wp == HTMINBUTTON ? SC_MINIMIZE : zoomed ? SC_RESTORE : SC_MAXIMIZE;
+        send(hwnd, WM_SYSCOMMAND, cmd, lp);
+        return 0;
+    }
+    case WM_NCLBUTTONDBLCLK:
+        if (wp == HTCAPTION && (GetWindowLongA(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX))
+            send(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lp);
+        return 0;
+    case WM_SYSCHAR: {
+        // Alt and an item's mnemonic open that menu of the bar.
+        HWND top = top_level_of(hwnd);
+        HMENU bar = GetMenu(top);
+        int item = bar ? menu_mnemonic_item(bar, static_cast<char>(wp)) : -1;
+        if (item >= 0) menu_loop(top, item, true);
+        else if (wp != ' ') MessageBeep(0);
+        return 0;
+    }
     case WM_RBUTTONUP: {
         // The right button's release asks for the window's context menu.
         POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};

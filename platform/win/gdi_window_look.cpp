@@ -3,6 +3,7 @@
 #include "gdi_dc.h"
 #include "input.h"
 #include "menu.h"
+#include "menu_loop.h"
 #include "window.h"
 #include "window_dc.h"
 
@@ -61,6 +62,7 @@ look::Frame frame_of(HWND hwnd) {
     HMENU menu = f.child ? 0 : GetMenu(hwnd);
     f.menu_bar = menu != 0;
     f.menu = menu_items_of(menu);
+    f.menu_open = win::menu_bar_open_item(hwnd);
     if (g.style & WS_VSCROLL) f.vscroll = scroll_state(hwnd, true);
     if (g.style & WS_HSCROLL) f.hscroll = scroll_state(hwnd, false);
     return f;

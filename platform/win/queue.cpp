@@ -80,10 +80,12 @@ void wait_reply(Lock& lock, Queue& me, const std::shared_ptr<SentMessage>& sm) {
             continue;
         }
         me.waiting++;
+        me.woken = false;
         state().idle_cv.notify_all();
         int held = win16_release();
         me.cv.wait(lock);
         me.waiting--;
+        me.woken = false;
         if (held) {
             lock.unlock();
             win16_acquire(held);
@@ -101,7 +103,9 @@ std::map<std::string, UINT, bool (*)(const std::string&, const std::string&)>& r
 bool idle_locked(const Queue& q, std::uint64_t now) {
     if (!q.alive) return true;
     if (queue_has_work(q, now)) return false;
-    return q.waiting > 0 || q.busy == 0;
+    // A waiting thread that was woken is about to run: not idle yet.
+    if (q.waiting > 0) return !q.woken;
+    return q.busy == 0;
 }
 
 }  // namespace
@@ -139,6 +143,7 @@ void serve_sent(Lock& lock, Queue& q) {
 
 void idle_wait(Lock& lock, Queue& q, std::uint64_t until_ms) {
     q.waiting++;
+    q.woken = false;
     state().idle_cv.notify_all();
     int held = win16_release();
     if (until_ms == UINT64_MAX || clock_is_virtual()) {
@@ -149,6 +154,7 @@ void idle_wait(Lock& lock, Queue& q, std::uint64_t until_ms) {
         if (until_ms > now) q.cv.wait_for(lock, std::chrono::milliseconds(until_ms - now));
     }
     q.waiting--;
+    q.woken = false;
     if (held) {
         lock.unlock();
         win16_acquire(held);

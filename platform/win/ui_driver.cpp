@@ -371,12 +371,14 @@ UiResult ui_run(const std::string& script) {
     wm::current_queue();
     std::thread t([&] {
         r.run_all();
+        // Counted here, not after the join: a box or menu still up holds
+        // the calling thread, and must see the script end to let go.
+        ++g_ended;
         done = true;
         wake_queue(0);
     });
     pump_until(UINT64_MAX, [](void* p) { return static_cast<std::atomic<bool>*>(p)->load(); }, &done);
     t.join();
-    ++g_ended;
     --g_active;
     wake_queue(0);
     {

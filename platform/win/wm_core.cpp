@@ -193,6 +193,7 @@ std::shared_ptr<Queue> current_queue() {
 Queue* queue_if_any() { return t_owner.queue.get(); }
 
 void notify(Queue& q) {
+    q.woken = true;
     q.cv.notify_all();
     ++state().activity;
     state().idle_cv.notify_all();

@@ -53,6 +53,7 @@ struct Queue {
     bool quit = false;
     int quit_code = 0;
     int waiting = 0;  // > 0 while its thread waits with nothing to do
+    bool woken = false;  // told to look again, and not yet awake
     std::atomic<int> busy{0};  // > 0 while its thread runs a window procedure
     std::vector<std::shared_ptr<SentMessage>> serving;
     BYTE keys[256] = {};  // key state as of the messages taken

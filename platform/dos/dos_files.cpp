@@ -200,6 +200,17 @@ size_t free_slot() {
     return slot;
 }
 
+// Puts an opened file or device into a free slot (the caller holds the
+// lock); its handle is the slot's number.
+int install(size_t slot, int fd, int device, bool text) {
+    File& f = g_files[slot];
+    f = File{};
+    f.fd = fd;
+    f.device = device;
+    f.text = text;
+    return static_cast<int>(slot);
+}
+
 // A printer device: its port opens it, or DOS has no such device.
 int open_device(int device, unsigned mode, int& handle) {
     const PrinterPort* port = printer_port();
@@ -208,11 +219,7 @@ int open_device(int device, unsigned mode, int& handle) {
     const size_t slot = free_slot();
     if (slot == kMaxHandles) return err_too_many_open;
     if (int rc = port->open(device); rc != 0) return rc;
-    File& f = g_files[slot];
-    f = File{};
-    f.device = device;
-    f.text = (mode & open_text) != 0;
-    handle = static_cast<int>(slot);
+    handle = install(slot, -1, device, (mode & open_text) != 0);
     return 0;
 }
 
@@ -318,11 +325,7 @@ int open(std::string_view path, unsigned mode, int& handle) {
         }
         ::flock(fd, LOCK_UN);
     }
-    File& f = g_files[slot];
-    f = File{};
-    f.fd = fd;
-    f.text = (mode & open_text) != 0;
-    handle = static_cast<int>(slot);
+    handle = install(slot, fd, 0, (mode & open_text) != 0);
     return 0;
 }
 
@@ -493,11 +496,7 @@ int open_standard(int which, int& handle) {
     if (slot == kMaxHandles) return err_too_many_open;
     const int fd = ::fcntl(which, F_DUPFD_CLOEXEC, 3);
     if (fd < 0) return err_invalid_handle;
-    File& f = g_files[slot];
-    f = File{};
-    f.fd = fd;
-    f.text = true;
-    handle = static_cast<int>(slot);
+    handle = install(slot, fd, 0, true);
     return 0;
 }
 

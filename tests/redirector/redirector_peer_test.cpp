@@ -40,15 +40,15 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Runs skmnt with arguments; its exit status, output in out.
-int run_skmnt(const std::vector<std::string>& args, std::string& out) {
-    const std::string log = (machine::root() / "skmnt.out").string();
+// Runs one of the build's programs with arguments; its exit status, output in out.
+int run_program(const std::string& name, const std::vector<std::string>& args, std::string& out) {
+    const std::string log = (machine::root() / (name + ".out")).string();
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    std::vector<std::string> argv{std::string(SK_BIN_DIR) + "/skmnt"};
+    std::vector<std::string> argv{std::string(SK_BIN_DIR) + "/" + name};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> av;
     for (auto& a : argv) av.push_back(a.data());
@@ -89,6 +89,8 @@ uint16_t request(uint8_t code, std::array<uint16_t, 4> words, std::vector<std::v
     if (back) *back = r;
     return status;
 }
+
+int run_skmnt(const std::vector<std::string>& args, std::string& out) { return run_program("skmnt", args, out); }
 
 std::vector<uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
 
@@ -319,6 +321,34 @@ TEST_F(Redirector, BytesWrittenToLpt2ArriveInTheSpoolDirectoryAndAreStartedOnce)
     ASSERT_TRUE(link.control(driver::CTL_DUMP, "", status, dump));
     EXPECT_NE(dump.find("2 LPT2  name p2  host 127.0.0.1  printer laser  user alice"), std::string::npos) << dump;
     EXPECT_NE(dump.find("log kind 2 status 0"), std::string::npos) << dump;
+}
+
+// The DOS attribute tools on the drive: SKLS lists through requests 12 and
+// 13 (aliases in their column, a set-user-id file hidden without -a, as the
+// mode's 0800h bit says), SKCHMOD sets a mode by an alias through request 14.
+TEST_F(Redirector, SklsAndSkchmodWorkOnAMountedDrive) {
+    ASSERT_TRUE(driver_.loaded());
+    std::ofstream(exported_ + "/notes.txt") << "notes";
+    std::ofstream(exported_ + "/Quarterly Report.document") << "report";
+    std::ofstream(exported_ + "/run") << "#!/bin/sh\n";
+    ASSERT_EQ(::chmod((exported_ + "/run").c_str(), 04750), 0);
+    fs::create_directory(exported_ + "/src");
+    start_host();
+    std::string out;
+    ASSERT_EQ(run_skmnt({"docs"}, out), 0) << out;
+
+    ASSERT_EQ(run_program("skls", {"-m", "e:\\"}, out), 0) << out;
+    EXPECT_NE(out.find("QUART~00.DOC"), std::string::npos) << out;
+    EXPECT_NE(out.find(" Quarterly Report.document\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" notes.txt\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" src\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find(" run\n"), std::string::npos) << out;  // hidden
+    ASSERT_EQ(run_program("skls", {"-a", "e:\\"}, out), 0) << out;
+    EXPECT_NE(out.find("h-rwsr-x---"), std::string::npos) << out;  // run, with -a
+    ASSERT_EQ(run_program("skchmod", {"604", "e:\\quart~00.doc"}, out), 0) << out;
+    struct stat st{};
+    ASSERT_EQ(::stat((exported_ + "/Quarterly Report.document").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
 }
 
 // The server stops in the middle of a search: the daemon answers the

@@ -1,7 +1,8 @@
 // A PC whose drives the DOS mount tool mounted: skmnt (a child program)
 // mounts through the fake NFS host and the real rpcbind, the driver daemon
-// holds the entries, and this test plays the DOS programs: it searches a
-// drive, changes a mode and prints to LPT2 through the DOS file services.
+// holds the entries, SKLS and SKCHMOD work on the drive, and this test plays
+// the other DOS programs: it searches a drive, changes a mode and prints to
+// LPT2 through the DOS file services.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>

@@ -42,6 +42,46 @@ TEST_F(ToolbarTest, CreateToolbarMakesAChildAcrossTheTopOfItsParent) {
     EXPECT_EQ(r.right - r.left, parent.right + 2 * GetSystemMetrics(SM_CXBORDER));
 }
 
+TEST_F(ToolbarTest, TheLibraryExportsItsEntriesAndRegistersItsClass) {
+    EXPECT_EQ(reinterpret_cast<FARPROC>(create), GetProcAddress(dll, MAKEINTRESOURCEA(7)));
+    EXPECT_EQ(GetProcAddress(dll, "TOOLBARWNDPROC"), GetProcAddress(dll, MAKEINTRESOURCEA(2)));
+    auto wep = reinterpret_cast<int (*)(int)>(GetProcAddress(dll, MAKEINTRESOURCEA(1)));
+    ASSERT_NE(wep, nullptr);
+    EXPECT_EQ(wep(0), 1);
+    WNDCLASSA wc{};
+    ASSERT_TRUE(GetClassInfoA(0, "TIDALTB", &wc));
+    EXPECT_EQ(wc.style, static_cast<UINT>(CS_GLOBALCLASS | CS_DBLCLKS));
+    EXPECT_EQ(wc.cbWndExtra, 2);
+    EXPECT_EQ(wc.hbrBackground, static_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    EXPECT_EQ(wc.hCursor, LoadCursorA(0, IDC_ARROW));
+    EXPECT_EQ(wc.hInstance, dll);
+    EXPECT_EQ(reinterpret_cast<FARPROC>(wc.lpfnWndProc), GetProcAddress(dll, "TOOLBARWNDPROC"));
+    // The class goes with the library.
+    ASSERT_TRUE(DestroyWindow(frame));
+    frame = 0;
+    ASSERT_TRUE(FreeLibrary(dll));
+    dll = 0;
+    EXPECT_FALSE(GetClassInfoA(0, "TIDALTB", &wc));
+}
+
+TEST_F(ToolbarTest, AClassOfTheNameThatExistsIsLeftAlone) {
+    ASSERT_TRUE(FreeLibrary(dll));
+    WNDCLASSA own{};
+    own.style = CS_GLOBALCLASS;
+    own.lpfnWndProc = DefWindowProcA;
+    own.lpszClassName = "TIDALTB";
+    ASSERT_TRUE(RegisterClassA(&own));
+    dll = LoadLibraryA("TDTB.DLL");
+    ASSERT_GE(dll, HINSTANCE_ERROR);
+    WNDCLASSA wc{};
+    ASSERT_TRUE(GetClassInfoA(0, "TIDALTB", &wc));
+    EXPECT_EQ(wc.lpfnWndProc, &DefWindowProcA);
+    ASSERT_TRUE(FreeLibrary(dll));
+    dll = 0;
+    EXPECT_TRUE(GetClassInfoA(0, "TIDALTB", &wc));  // still ours, not the library's to take away
+    EXPECT_TRUE(UnregisterClassA("TIDALTB", 0));
+}
+
 TEST_F(ToolbarTest, WithoutAParentThereIsNoBar) {
     TBBUTTON b = push(1, 0);
     EXPECT_EQ(create(0, WS_VISIBLE, 1, 4, GetModuleHandleA(nullptr), kBitmap, &b, 1), 0u);

@@ -74,7 +74,6 @@ TEST_F(TbDemoTest, EachKindOfButtonAnswersAClick) {
         click class=TbDemo/class=TIDALTB 65 12     # Save is disabled: no click
         click class=TbDemo/class=TIDALTB 172 12    # nor Underline
         expect class=TbDemo text "Tool bar demo - Centre (checked)"
-        wait 1000
         click class=TbDemo/class=TIDALTB 227 12    # the group's choice already
         expect class=TbDemo text "Tool bar demo - Centre (checked)"
         click class=TbDemo/class=TIDALTB 300 12

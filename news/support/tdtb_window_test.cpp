@@ -2,6 +2,7 @@
 // with the mouse, and changed with the TB_ messages.
 #include "tdtb_test_bar.h"
 
+#include "global_memory.h"
 #include "memory_faults.h"
 
 #include <gtest/gtest.h>
@@ -268,6 +269,28 @@ TEST_F(ToolbarTest, WhenMemoryRunsOutNothingIsLost) {
     TBBUTTON b = push(1, 0);
     EXPECT_EQ(create(frame, WS_VISIBLE, 2, 4, GetModuleHandleA(nullptr), kBitmap, &b, 1), 0u);
     win::fail_allocation(0);
+}
+
+TEST_F(ToolbarTest, TheRecordsMayMoveBetweenAnyTwoCalls) {
+    // Moveable blocks move at every unlock: a pointer kept across one faults.
+    win::set_memory_checking(true);
+    HWND bar = make_bar({group(301, 0, sk::TBSTATE_ENABLED | sk::TBSTATE_CHECKED), group(302, 1)});
+    TBBUTTON more[] = {separator(), check(303, 2), push(304, 3)};
+    EXPECT_EQ(send(bar, sk::TB_ADDBUTTONS, 3, reinterpret_cast<LPARAM>(more)), 1);
+    EXPECT_EQ(send(bar, sk::TB_ADDBITMAP, 2, MAKELPARAM(0, 9)), 4);
+    click(bar, 36, 10);
+    click(bar, 80, 10);
+    EXPECT_EQ(send(bar, sk::TB_DELETEBUTTON, 2), 1);
+    TBBUTTON got{};
+    ASSERT_EQ(send(bar, sk::TB_GETBUTTON, 2, reinterpret_cast<LPARAM>(&got)), 1);
+    EXPECT_EQ(got.idCommand, 303);
+    EXPECT_EQ(got.fsState, sk::TBSTATE_ENABLED | sk::TBSTATE_CHECKED);
+    EXPECT_EQ(send(bar, sk::TB_ISBUTTONCHECKED, 301), 0);
+    EXPECT_EQ(send(bar, sk::TB_ISBUTTONCHECKED, 302), sk::TBSTATE_CHECKED);
+    EXPECT_EQ(heard(), (Strings{"press " + id(302), "release " + id(302), "click 302", "press " + id(303),
+                                "release " + id(303), "click 303"}));
+    DestroyWindow(bar);
+    win::set_memory_checking(false);
 }
 
 TEST_F(ToolbarTest, OwnerDrawAndCommandMessagesGoOnToTheParent) {

@@ -77,10 +77,12 @@ TEST(TbDemoDisplay, APersonClicksACheckButtonOnTheScreen) {
         if (line.rfind("Y=", 0) == 0) wy = std::stoi(line.substr(2));
     }
     int cell_x = wx + bar_x + 139, cell_y = wy + bar_y + 1;
-    // Before the click: a raised face, the highlight just inside its frame.
-    ASSERT_TRUE(wait_until([&] { return screen.pixel(cell_x + 1, cell_y + 1) == 0xFFFFFFu; }))
-        << std::hex << screen.pixel(cell_x + 1, cell_y + 1);
-    EXPECT_EQ(screen.pixel(cell_x + 5, cell_y + 3), 0xC0C0C0u);
+    // Before the click, once the picture is on the screen: a raised face,
+    // the highlight just inside its frame.
+    ASSERT_TRUE(wait_until([&] {
+        return screen.pixel(cell_x + 5, cell_y + 3) == 0xC0C0C0u && screen.pixel(cell_x + 1, cell_y + 1) == 0xFFFFFFu &&
+               screen.pixel(cell_x + 1, cell_y) == 0;
+    })) << std::hex << screen.pixel(cell_x + 5, cell_y + 3) << " " << screen.pixel(cell_x + 1, cell_y + 1);
 
     EXPECT_EQ(xdotool({"mousemove", "--window", id, std::to_string(bar_x + 150), std::to_string(bar_y + 12), "click",
                        "1"}),

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <sstream>
 
 namespace driver {
@@ -72,6 +73,14 @@ std::string serve_control(DriverCore& core, uint8_t op, const std::string& text,
         case CTL_PING: return "loaded\n";
         case CTL_DUMP: return core.dump();
         case CTL_SEED: {
+            // Each seeding pcdrv writes machine.ini before it asks, and
+            // connections are served by threads of their own: reading the
+            // file and reseeding under one lock makes the last reseed read a
+            // file that holds every seed asked for before it. Without the
+            // lock a reseed that read the file early could land last and
+            // undo a later seed.
+            static std::mutex reseeding;
+            std::lock_guard hold(reseeding);
             DriverSettings s = settings_from_machine();
             std::string name, value;
             while (in >> name >> value) {

@@ -62,3 +62,25 @@ uint16_t sk_disconnect_spool(int slot) {
     b.word[0].set(static_cast<uint16_t>(-slot));
     return sk_send(b, sk::API32_DISCONNECT);
 }
+
+void spool_entry_from_printer(const sk::PRINTER_ENTRY& rec, sk::MNT_ENTRY& entry) {
+    entry = sk::MNT_ENTRY{};
+    entry.mnt_addr = rec.ipaddr;
+    entry.mnt_nfs_port = rec.nfsport;
+    entry.mnt_nlm_port = rec.lockport;
+    entry.mnt_write_size = rec.wr_size;
+    std::memcpy(entry.mnt_root_fh, rec.prn_fhandle, sizeof entry.mnt_root_fh);
+    std::memcpy(&entry.mnt_root_attr, &rec.prn_fattr, sizeof entry.mnt_root_attr);
+    static_assert(sizeof entry.dos.dir == sizeof rec.path);
+    std::memcpy(entry.dos.dir, rec.path, sizeof entry.dos.dir);
+    const size_t cred_len = std::min<size_t>(rec.auth_size.get(), sk::MNT_CRED_SIZE);
+    entry.mnt_cred_len.set(static_cast<uint16_t>(cred_len));
+    std::memcpy(entry.mnt_cred, rec.prn_auth, cred_len);
+}
+
+uint16_t release_spool_mount(int slot, const sk::PRINTER_ENTRY& rec) {
+    sk::MNT_ENTRY entry;
+    spool_entry_from_printer(rec, entry);
+    (void)send_umnt(entry);
+    return sk_disconnect_spool(slot);
+}

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "mount.h"
+#include "printer.h"
 
 // The path an entry's mount name was mounted with: the text of //host/path
 // from the '/' that follows the host, which is the MNT argument as it was
@@ -29,3 +30,12 @@ int send_umnt(const sk::MNT_ENTRY& entry);
 uint16_t sk_get_spool_entry(int slot, sk::MNT_ENTRY& entry);
 // Request 4 for the hidden spool drive of a printer slot. The status.
 uint16_t sk_disconnect_spool(int slot);
+
+// The spool drive's NFS data that a printer record keeps (server, mount
+// name, port, credential), as a mount entry for send_umnt.
+void spool_entry_from_printer(const sk::PRINTER_ENTRY& rec, sk::MNT_ENTRY& entry);
+
+// Takes the spool mount of a printer slot down: UMNT of the spool directory
+// with the record's credential, then request 4 for the slot's hidden drive.
+// Returns request 4's status.
+uint16_t release_spool_mount(int slot, const sk::PRINTER_ENTRY& rec);

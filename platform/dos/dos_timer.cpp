@@ -2,6 +2,9 @@
 
 #include <time.h>
 
+#include <chrono>
+#include <thread>
+
 namespace dos {
 
 uint16_t timer0_count() {
@@ -12,5 +15,7 @@ uint16_t timer0_count() {
     uint64_t ticks = static_cast<uint64_t>(ns * 1193182u / 1000000000u);
     return static_cast<uint16_t>(0x10000 - (ticks & 0xFFFF));
 }
+
+void bios_wait(uint32_t microseconds) { std::this_thread::sleep_for(std::chrono::microseconds(microseconds)); }
 
 }  // namespace dos

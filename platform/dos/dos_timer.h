@@ -9,4 +9,8 @@ namespace dos {
 
 uint16_t timer0_count();
 
+// The BIOS wait (int 15h AH=86h): returns after at least that many
+// microseconds.
+void bios_wait(uint32_t microseconds);
+
 }  // namespace dos

@@ -34,7 +34,7 @@ struct Row {
 int status_rows(int status, std::initializer_list<Row> rows, unsigned other, bool other_value = true) {
     for (const Row& r : rows) {
         if (r.status != status) continue;
-        msg_print(r.message);
+        if (r.message) msg_print(r.message);
         if (r.trace && tracing()) {
             msg_print(r.trace);
             std::printf("[%d] %s\n", status, r.name);

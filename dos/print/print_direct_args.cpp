@@ -1,5 +1,6 @@
 #include "print_direct_args.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -18,32 +19,45 @@ namespace {
 
 enum class Field { host, printer, user, spool_file, options, copies, comment, jobid, mine, qpos, map_kind, map_value, message };
 
+constexpr size_t kFieldsMax = 7;
+
 struct Form {
-    int min_args, max_args;  // counting the program name, not a trailing device
-    std::initializer_list<Field> fields;
+    int min_args = 0, max_args = 0;  // counting the program name, not a trailing device
+    std::array<Field, kFieldsMax> fields{};
+    size_t count = 0;
 };
+
+Form make_form(int min_args, int max_args, std::initializer_list<Field> fields) {
+    Form f;
+    f.min_args = min_args;
+    f.max_args = max_args;
+    for (Field x : fields) f.fields[f.count++] = x;
+    return f;
+}
 
 bool form_of(int type, Form& f) {
     using F = Field;
     switch (type) {
-        case RT_INFO: f = {4, 6, {F::host, F::comment}}; return true;
-        case RT_LIST: f = {4, 4, {F::host}}; return true;
-        case RT_MAPID: f = {6, 7, {F::host, F::map_kind, F::map_value, F::comment}}; return true;
-        case RT_ALERT: f = {7, 8, {F::host, F::printer, F::user, F::message}}; return true;
+        case RT_INFO: f = make_form(4, 6, {F::host, F::comment}); return true;
+        case RT_LIST: f = make_form(4, 4, {F::host}); return true;
+        case RT_MAPID: f = make_form(6, 7, {F::host, F::map_kind, F::map_value, F::comment}); return true;
+        case RT_ALERT: f = make_form(7, 8, {F::host, F::printer, F::user, F::message}); return true;
         case RT_INIT:
-        case RT_STATUS: f = {5, 7, {F::host, F::printer, F::comment}}; return true;
-        case RT_ADMIN: f = {6, 7, {F::host, F::printer, F::comment}}; return true;
-        case RT_V1_INIT: f = {5, 6, {F::host, F::printer}}; return true;
+        case RT_STATUS: f = make_form(5, 7, {F::host, F::printer, F::comment}); return true;
+        case RT_ADMIN: f = make_form(6, 7, {F::host, F::printer, F::comment}); return true;
+        case RT_V1_INIT: f = make_form(5, 6, {F::host, F::printer}); return true;
         case RT_START:
-            f = {7, 11, {F::host, F::printer, F::user, F::spool_file, F::options, F::copies, F::comment}};
+            f = make_form(7, 11, {F::host, F::printer, F::user, F::spool_file, F::options, F::copies, F::comment});
             return true;
-        case RT_V1_START: f = {7, 9, {F::host, F::printer, F::user, F::spool_file, F::options}}; return true;
-        case RT_QUEUE: f = {7, 9, {F::host, F::printer, F::user, F::mine, F::comment}}; return true;
+        case RT_V1_START: f = make_form(7, 9, {F::host, F::printer, F::user, F::spool_file, F::options}); return true;
+        case RT_QUEUE: f = make_form(7, 9, {F::host, F::printer, F::user, F::mine, F::comment}); return true;
         case RT_CANCEL:
         case RT_HOLD:
-        case RT_RELEASE: f = {7, 9, {F::host, F::printer, F::user, F::jobid, F::comment}}; return true;
-        case RT_REQUEUE: f = {8, 10, {F::host, F::printer, F::user, F::jobid, F::qpos, F::comment}}; return true;
-        case RT_FILE: f = {5, 5, {F::host, F::printer}}; return true;
+        case RT_RELEASE: f = make_form(7, 9, {F::host, F::printer, F::user, F::jobid, F::comment}); return true;
+        case RT_REQUEUE:
+            f = make_form(8, 10, {F::host, F::printer, F::user, F::jobid, F::qpos, F::comment});
+            return true;
+        case RT_FILE: f = make_form(5, 5, {F::host, F::printer}); return true;
         default: return false;
     }
 }
@@ -131,10 +145,8 @@ int parse_direct_arguments(int type, const std::vector<char*>& args, PRINTER_ENT
     const int count = static_cast<int>(used) + 1;
     if (count < form.min_args || count > form.max_args) return -1;
     size_t at = 2;
-    for (Field f : form.fields) {
-        if (at >= used) break;
-        if (set_field(f, args[at++], rec, work) != 0) return -1;
-    }
+    for (size_t i = 0; i < form.count && at < used; ++i)
+        if (set_field(form.fields[i], args[at++], rec, work) != 0) return -1;
     rec.prn_state = static_cast<uint8_t>(rec.prn_state | sk::PRNS_SET_UP);
     return 0;
 }

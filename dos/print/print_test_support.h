@@ -111,12 +111,14 @@ public:
         return cfg;
     }
     // Starts the host (its NFS port below 32768, as SKMNT takes it) and
-    // writes morav.ini with the sections given.
-    [[nodiscard]] bool start_host(const testservers::HostConfig& cfg, const std::string& sections = "") {
+    // writes morav.ini: [morav general], [morav skerry] with skerry's lines
+    // and the NFS port, then the sections given.
+    [[nodiscard]] bool start_host(const testservers::HostConfig& cfg, const std::string& sections = "",
+                                  const std::string& skerry = "") {
         if (!host_.start_at_free_port(cfg, &testservers::HostConfig::nfs_port)) return false;
         ini_ = (m_.dir() / "morav.ini").string();
-        std::ofstream(ini_) << "[morav general]\nhost-name = pc1\n[morav skerry]\nnfs-port = "
-                            << host_.port("nfs", "udp") << "\n"
+        std::ofstream(ini_) << "[morav general]\nhost-name = pc1\n[morav skerry]\n"
+                            << skerry << "nfs-port = " << host_.port("nfs", "udp") << "\n"
                             << sections;
         ::setenv("MORAV", ini_.c_str(), 1);
         return true;

@@ -361,6 +361,13 @@ void menu_loop(HWND hwnd, int index, bool keyboard) {
     const bool driven = ui_driver_active();
     const unsigned scripts = ui_scripts_ended();
     while (!l.done && IsWindow(hwnd)) {
+        // Read before the script's end is asked, so that the wake of a
+        // script that ends just after the question is not lost.
+        std::uint64_t seen;
+        {
+            wm::Lock lock(wm::mutex());
+            seen = q->wakes;
+        }
         if (driven && ui_scripts_ended() != scripts) {
             journal_add("menu closed: the script ended with it open");
             break;
@@ -375,7 +382,7 @@ void menu_loop(HWND hwnd, int index, bool keyboard) {
                 q->quit_code = static_cast<int>(m.wParam);
                 break;
             }
-            if (!got) wm::idle_wait(lock, *q, wm::next_timer_due(*q));
+            if (!got && q->wakes == seen) wm::idle_wait(lock, *q, wm::next_timer_due(*q));
         }
         if (!got) continue;
         if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {

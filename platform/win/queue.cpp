@@ -697,6 +697,14 @@ bool wait_all_idle(DWORD ms) {
 bool pump_until(std::uint64_t deadline, bool (*done)(void*), void* context) {
     auto q = current_queue();
     while (true) {
+        // The wake count is read before `done` is asked: whoever makes
+        // `done` true wakes the queue afterwards, and that wake then shows
+        // as a changed count below, even when it came before the wait.
+        std::uint64_t seen;
+        {
+            Lock lock(mutex());
+            seen = q->wakes;
+        }
         if (done && done(context)) return true;
         if (clock_now() >= deadline) return true;
         MSG m{};
@@ -732,7 +740,7 @@ bool pump_until(std::uint64_t deadline, bool (*done)(void*), void* context) {
             continue;
         }
         Lock lock(mutex());
-        if (queue_has_work(*q, clock_now())) continue;
+        if (queue_has_work(*q, clock_now()) || q->wakes != seen) continue;
         idle_wait(lock, *q, std::min(next_timer_due(*q), deadline));
     }
 }

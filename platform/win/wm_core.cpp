@@ -194,6 +194,7 @@ Queue* queue_if_any() { return t_owner.queue.get(); }
 
 void notify(Queue& q) {
     q.woken = true;
+    ++q.wakes;
     q.cv.notify_all();
     ++state().activity;
     state().idle_cv.notify_all();

@@ -54,6 +54,7 @@ struct Queue {
     int quit_code = 0;
     int waiting = 0;  // > 0 while its thread waits with nothing to do
     bool woken = false;  // told to look again, and not yet awake
+    std::uint64_t wakes = 0;  // how often it was told to look again
     std::atomic<int> busy{0};  // > 0 while its thread runs a window procedure
     std::vector<std::shared_ptr<SentMessage>> serving;
     BYTE keys[256] = {};  // key state as of the messages taken

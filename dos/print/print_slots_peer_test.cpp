@@ -19,7 +19,8 @@ const char* const kSections =
     "[morav skprint laser]\nhost = 127.0.0.1\nprinter = laser\ndevice = lpt2\nuser = alice\n"
     "comment = from pc1\nbanner = Alice L\n"
     "[morav skprint ink]\nhost = 127.0.0.1\nprinter = ink\ndevice = com1\nuser = alice\nwhen = eof\n"
-    "[morav skprint fast]\nhost = 127.0.0.1\nprinter = laser\ndevice = lpt3\nuser = alice\n";
+    "[morav skprint fast]\nhost = 127.0.0.1\nprinter = laser\ndevice = lpt3\nuser = alice\n"
+    "[morav skprint laserprinter-2]\nhost = 127.0.0.1\nprinter = laser\ndevice = com4\nuser = alice\n";
 
 class PrintSlots : public ::testing::Test {
 protected:
@@ -173,6 +174,40 @@ TEST_F(PrintSlots, AStaleSpoolDriveIsReleasedBeforeTheNewMount) {
     EXPECT_STREQ(drive.mnt_user, "p2");
     sk::MNT_ENTRY a{};
     EXPECT_NE(sk_get_mnt_entry("a:", a), 0);
+}
+
+// A record keeps 11 characters of its section's name; the whole name finds
+// it again, after a note that it was cut.
+TEST_F(PrintSlots, ALongNameIsKeptAndFoundUnderItsFirstElevenCharacters) {
+    start(pc_.host_config());
+    ASSERT_EQ(pc_.skprint({"mount", "laserprinter-2"}).status, 0);
+    EXPECT_EQ(sk::field_text(slot(7).prn_name), "laserprinte");
+    Outcome status = pc_.skprint({"printer", "status", "laserprinter-2"});
+    ASSERT_EQ(status.status, 0) << status.out;
+    EXPECT_NE(status.out.find("[200]The name is longer than 11 characters; it is cut to \"laserprinte[201]\"."),
+              std::string::npos)
+        << status.out;
+    EXPECT_TRUE(pc_.host().calls("pcnfsd", "NULL").size() == 1) << "a printer of a slot is not probed again";
+}
+
+class PrintNoSlots : public PrintSlots {
+protected:
+    PrintNoSlots() : PrintSlots({"drive-entries=8", "printer-entries=0"}) {}
+};
+
+// Without printer slots nothing is set up, but the server commands work.
+TEST_F(PrintNoSlots, SetUpIsRefusedAndQueuesStillAnswer) {
+    start(pc_.host_config());
+    Outcome direct = pc_.skprint({"lpt2", "\\\\127.0.0.1\\laser"});
+    EXPECT_EQ(direct.status, 255);
+    EXPECT_EQ(direct.numbers(), (std::vector<int>{5556, 5472, 5508})) << direct.out;
+    EXPECT_TRUE(pc_.host().calls("pcnfsd", "PR_INIT").empty());
+    Outcome mount = pc_.skprint({"mount", "laser"});
+    EXPECT_EQ(mount.numbers(), (std::vector<int>{5556, 5472, 5508})) << mount.out;
+    Outcome list = pc_.skprint({"-l"});
+    EXPECT_EQ(list.numbers(), (std::vector<int>{5556, 5186, 5508})) << list.out;
+    Outcome queue = pc_.skprint({"job-queue", "list", "laser"});
+    EXPECT_EQ(queue.status, 0) << queue.out;
 }
 
 class PrintTwoSlots : public PrintSlots {

@@ -274,7 +274,11 @@ HWND create_window(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style,
     send_size_move(hwnd);
     if ((style & WS_CHILD) && !(ex_style & WS_EX_NOPARENTNOTIFY))
         parent_notify(hwnd, MAKEWPARAM(WM_CREATE, static_cast<WORD>(menu)), static_cast<LPARAM>(hwnd));
-    if (style & WS_MINIMIZE) ShowWindow(hwnd, (style & WS_VISIBLE) ? SW_SHOWMINNOACTIVE : SW_MINIMIZE);
+    // Only WS_VISIBLE shows a new window; WS_MINIMIZE alone makes it iconic.
+    if (style & WS_MINIMIZE) {
+        if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
+        else minimize_hidden(hwnd);
+    }
     else if (style & WS_MAXIMIZE) ShowWindow(hwnd, SW_SHOWMAXIMIZED);
     else if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
     return IsWindow(hwnd) ? hwnd : 0;

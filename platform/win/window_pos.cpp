@@ -238,6 +238,22 @@ bool set_window_pos(HWND hwnd, HWND after, int x, int y, int cx, int cy, unsigne
     return true;
 }
 
+void minimize_hidden(HWND hwnd) {
+    RECT target{};
+    {
+        Lock lock(mutex());
+        Window* w = get(hwnd);
+        if (!w) return;
+        w->normal_rect = w->rect;
+        w->style = (w->style & ~WS_MAXIMIZE) | WS_MINIMIZE;
+        w->show_state = SW_SHOWMINIMIZED;
+        target = (w->style & WS_CHILD) ? RECT{0, 0, 160, 24} : icon_rect(minimized_index(hwnd));
+    }
+    set_window_pos(hwnd, 0, target.left, target.top, target.right - target.left, target.bottom - target.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    send_size_move(hwnd);
+}
+
 }  // namespace win::wm
 
 using namespace win::wm;

@@ -111,6 +111,22 @@ TEST_F(WindowTest, ShowingMinimisingAndRestoringKeepThePlacement) {
     EXPECT_FALSE(IsWindowVisible(w));
 }
 
+TEST_F(WindowTest, AWindowMadeMinimisedStaysHiddenUntilShown) {
+    register_logging_class();
+    HWND w = CreateWindowA("LogWin", "w", WS_MINIMIZE, 30, 40, 200, 150, 0, 0, 0, nullptr);
+    ASSERT_NE(w, 0u);
+    EXPECT_TRUE(IsIconic(w));
+    EXPECT_FALSE(IsWindowVisible(w));
+    WINDOWPLACEMENT p{};
+    GetWindowPlacement(w, &p);
+    EXPECT_EQ(p.rcNormalPosition.left, 30);
+    EXPECT_NE(GetActiveWindow(), w);
+    EXPECT_FALSE(ShowWindow(w, SW_SHOWMINNOACTIVE));
+    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_TRUE(IsIconic(w));
+    DestroyWindow(w);
+}
+
 TEST_F(WindowTest, WordsLongsClassBrushAndSubclassing) {
     register_logging_class("LogWin", 0, COLOR_WINDOW + 1, 6);
     HWND a = CreateWindowA("LogWin", "a", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);

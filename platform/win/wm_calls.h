@@ -31,6 +31,9 @@ void call_getmessage_hook(::MSG& msg, bool remove);
 // Windows (window_pos.cpp): moves, sizes, shows and orders a window;
 // `notify` false leaves out WM_WINDOWPOSCHANGING (creation).
 bool set_window_pos(HWND hwnd, HWND after, int x, int y, int cx, int cy, unsigned flags);
+// A window made with WS_MINIMIZE but not WS_VISIBLE: iconic in its icon's
+// place, and hidden until it is shown.
+void minimize_hidden(HWND hwnd);
 // Recomputes the client rectangle with WM_NCCALCSIZE.
 void recalc_client(HWND hwnd);
 // Sends WM_SIZE and WM_MOVE where the client size or origin changed since

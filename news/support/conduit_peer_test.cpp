@@ -431,6 +431,54 @@ TEST_P(ConduitPeerTest, ConnectFailuresAnswerTheirCodes) {
     }));
 }
 
+struct IoFailure {
+    const char* name;
+    bool on_send;
+    int error;
+    Result waiting, async;
+    const char* waiting_box;
+    const char* async_box;
+};
+
+TEST_P(ConduitPeerTest, SendAndReceiveFailuresAnswerTheirCodes) {
+    testservers::LinePeer peer;
+    start_peer(peer, {"--greeting", "200 hi"});
+    const IoFailure cases[] = {
+        {"send reset", true, winsock::WSAECONNRESET, CONDUIT_ERR_SEND, CONDUIT_ERR_SEND,
+         "connection::put_data() unexpected error from send(): 10054", nullptr},
+        {"send not connected", true, winsock::WSAENOTCONN, CONDUIT_ERR_NOT_CONNECTED, CONDUIT_ERR_SEND, nullptr,
+         nullptr},
+        {"receive reset", false, winsock::WSAECONNRESET, CONDUIT_ERR_NOT_CONNECTED, CONDUIT_ERR_NOT_CONNECTED,
+         nullptr, "connection::get_buffer() unexpected error: 10054"},
+        {"receive without buffers", false, winsock::WSAENOBUFS, CONDUIT_ERR_NOT_CONNECTED,
+         CONDUIT_ERR_NOT_CONNECTED, "connection::get_buffer() unexpected error: 10055",
+         "connection::get_buffer() unexpected error: 10055"},
+    };
+    ASSERT_TRUE(run_job([&] {
+        for (const IoFailure& k : cases) {
+            SCOPED_TRACE(k.name);
+            Handle h = 0;
+            ASSERT_EQ(c().connect("127.0.0.1", "linepeer", &h), 0);
+            win::msgbox_script_install({IDOK});
+            char ch = 0;
+            Result r;
+            if (k.on_send) {
+                winsock::fail_send(1, k.error);
+                r = c().put_data(h, "HELP\r\n", 6);
+            } else {
+                winsock::fail_recv(1, k.error);
+                r = c().getchar(h, 0, &ch);
+            }
+            winsock::fail_send(0, 0);
+            winsock::fail_recv(0, 0);
+            EXPECT_EQ(r, async() ? k.async : k.waiting);
+            const char* box = async() ? k.async_box : k.waiting_box;
+            EXPECT_EQ(box_texts(), box ? std::vector<std::string>{box} : std::vector<std::string>{});
+            EXPECT_EQ(c().close(h), 0);
+        }
+    }));
+}
+
 TEST_P(ConduitPeerTest, CallsWithoutAConnectionAndTheHostName) {
     ASSERT_TRUE(machine::set_setting("winsock.hostname", "pc-seven"));
     testservers::LinePeer peer;

@@ -85,6 +85,7 @@ Result put_piece(Connection* c, const char* data, std::uint32_t n) {
 
 Result prepare_connect() { return make_hidden_window(); }
 void after_last_connection() { drop_hidden_window(); }
+void library_ending() { drop_every_hidden_window(); }
 
 Result open_socket(Connection* c, const sockaddr_in& to) {
     if (WSAAsyncSelect(c->socket, hidden_window(), kSocketMessage, FD_READ | FD_WRITE | FD_CONNECT | FD_CLOSE) ==

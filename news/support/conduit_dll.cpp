@@ -1,9 +1,10 @@
 // CONDUIT.DLL (conduit.so) and CONDUITASYNC.DLL (conduitasync.so): one
 // 16-bit module built twice, with the seven calls by name and ordinal.
 // Loading notes the instance; unloading frees the records still listed
-// (their sockets go with the tasks' WinSock clean-up).
+// (their sockets go with the tasks' WinSock clean-up) and the hidden
+// windows, whose procedure goes with the library.
 #include "conduit_exports.h"
-#include "conduit_record.h"
+#include "conduit_io.h"
 #include "dll_exports.h"
 #include "module_bits.h"
 #include "modules.h"
@@ -14,7 +15,10 @@ extern "C" {
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) conduit::set_library_instance(instance);
-    if (reason == DLL_PROCESS_DETACH) conduit::free_all_connections();
+    if (reason == DLL_PROCESS_DETACH) {
+        conduit::library_ending();
+        conduit::free_all_connections();
+    }
     return TRUE;
 }
 

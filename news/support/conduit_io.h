@@ -15,6 +15,9 @@ namespace conduit {
 [[nodiscard]] Result prepare_connect();
 // The calling task has closed its last connection.
 void after_last_connection();
+// The library is being unloaded: what the build made for its connections
+// goes, so that nothing is left to call into the unloaded code.
+void library_ending();
 
 // Connects the new socket to `to` and readies it for reading and writing;
 // 0 or a code.

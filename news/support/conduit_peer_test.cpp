@@ -76,9 +76,7 @@ TEST_P(ConduitPeerTest, ConnectsByServiceNameAndNumberAndReadsLinesSentInOddPiec
             std::string line;
             EXPECT_EQ(read_line(h, line), 0);
             EXPECT_EQ(line, "200 line-peer ready\r\n");
-            EXPECT_EQ(c().put_data(h, "hello there\r\n", 13), 0);
-            EXPECT_EQ(read_line(h, line), 0);
-            EXPECT_EQ(line, "hello there\r\n");
+            expect_echo(h, "hello there\r\n");
             EXPECT_EQ(c().put_data_buffered(h, "second ", 7), 0);
             EXPECT_EQ(c().put_data_buffered(h, "line\r\n", 6), 0);
             EXPECT_EQ(c().put_data_flush(h), 0);
@@ -316,10 +314,7 @@ TEST_P(ConduitPeerTest, EachTaskKeepsItsOwnConnectionsAndWinSock) {
         EXPECT_TRUE(job_wait_until([&] { return a_closed.load(); }));
         // The other task's last close left this one's connection working.
         EXPECT_TRUE(task_has_winsock());
-        ASSERT_EQ(c().put_data(h, "ping\r\n", 6), 0);
-        std::string line;
-        EXPECT_EQ(read_line(h, line), 0);
-        EXPECT_EQ(line, "ping\r\n");
+        expect_echo(h, "ping\r\n");
         EXPECT_EQ(c().close(h), 0);
         EXPECT_FALSE(task_has_winsock());
         EXPECT_FALSE(class_registered());
@@ -346,10 +341,7 @@ TEST_P(ConduitPeerTest, AFailedConnectLeavesTheTasksOtherConnectionAlone) {
         EXPECT_EQ(c().connect("news.invalid", "linepeer", &h), CONDUIT_ERR_RESOLVE_HOST);
         EXPECT_EQ(c().connect("127.0.0.1", std::to_string(closed_port()).c_str(), &h), CONDUIT_ERR_REFUSED);
         EXPECT_TRUE(task_has_winsock());
-        ASSERT_EQ(c().put_data(first, "still here\r\n", 12), 0);
-        std::string line;
-        EXPECT_EQ(read_line(first, line), 0);
-        EXPECT_EQ(line, "still here\r\n");
+        expect_echo(first, "still here\r\n");
         EXPECT_EQ(c().close(first), 0);
         EXPECT_FALSE(task_has_winsock());
     }));

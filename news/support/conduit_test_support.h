@@ -99,6 +99,14 @@ protected:
         return CONDUIT_ERR_INVALID_ARGUMENT;
     }
 
+    // Sends a line to an echoing peer and reads it back.
+    void expect_echo(Handle h, const std::string& text) {
+        ASSERT_EQ(calls_.put_data(h, text.data(), static_cast<std::uint32_t>(text.size())), 0);
+        std::string line;
+        EXPECT_EQ(read_line(h, line), 0);
+        EXPECT_EQ(line, text);
+    }
+
     // Whether the asynchronous build's window class stands now.
     bool class_registered() const {
         WNDCLASSA wc{};

@@ -50,6 +50,7 @@ Result put_piece(Connection* c, const char* data, std::uint32_t n) {
 
 Result prepare_connect() { return CONDUIT_OK; }
 void after_last_connection() {}
+void library_ending() {}
 
 Result open_socket(Connection* c, const sockaddr_in& to) {
     if (connect(c->socket, reinterpret_cast<const sockaddr*>(&to), sizeof to) == SOCKET_ERROR) {

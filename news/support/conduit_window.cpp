@@ -88,6 +88,14 @@ HWND hidden_window() {
     return w ? w->window : 0;
 }
 
+void drop_every_hidden_window() {
+    for (TaskWindow& w : g_windows) {
+        if (w.window) DestroyWindow(w.window);
+        w = TaskWindow{};
+    }
+    unregister_when_unused();
+}
+
 void drop_hidden_window() {
     if (TaskWindow* w = slot_of(GetCurrentTask())) {
         DestroyWindow(w->window);

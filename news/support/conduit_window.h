@@ -21,5 +21,7 @@ constexpr unsigned kSocketMessage = 0x401;  // WM_USER + 1
 [[nodiscard]] HWND hidden_window();
 // Destroys the calling task's window; the class goes with the last one.
 void drop_hidden_window();
+// Destroys every task's window and the class (the library's end).
+void drop_every_hidden_window();
 
 }  // namespace conduit

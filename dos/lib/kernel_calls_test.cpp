@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -165,9 +169,16 @@ TEST_F(KernelCalls, VersionWordAndConfigurationItemsComeFromTheMachine) {
     EXPECT_EQ(item[0] | (item[1] << 8), 4096);
     len = sizeof item;
     EXPECT_EQ(kernel_get_config(KCFG_LARGE_BUFFER_SIZE, 0, item, &len), -1);
+    // The information block's buffer size is the Linux stack's (a fresh
+    // socket's receive buffer), not the configuration item's.
     uint8_t info[32] = {};
     ASSERT_EQ(kernel_get_info(info), 0);
-    EXPECT_EQ(info[14] | (info[15] << 8), 4096);
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    int rcvbuf = 0;
+    socklen_t rlen = sizeof rcvbuf;
+    ASSERT_EQ(::getsockopt(s, SOL_SOCKET, SO_RCVBUF, &rcvbuf, &rlen), 0);
+    ::close(s);
+    EXPECT_EQ(info[14] | (info[15] << 8), std::min(rcvbuf, 0xFFFF));
     EXPECT_EQ(info[12], 14);
 }
 

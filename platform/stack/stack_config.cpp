@@ -12,6 +12,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "linux_stack.h"
 #include "machine.h"
 #include "stack_internal.h"
 
@@ -103,6 +104,9 @@ void give_word(Regs& r, std::optional<uint16_t> value, size_t item_size) {
 }
 
 const auto g_started = std::chrono::steady_clock::now();
+
+// The buffer size when no socket can be had to ask: one Ethernet frame.
+constexpr uint32_t kEthernetFrame = 1514;
 
 }  // namespace
 
@@ -205,26 +209,38 @@ void fn_get_config(Regs& r) {
     }
 }
 
+// The information block. Where the Linux stack underneath has the same
+// thing it answers: connections and sockets in use, the receive buffer of
+// a fresh socket (the largest datagram a read can take), how long the
+// stack has been up. The limits and the link header size are the
+// machine's settings, as a PC's kernel takes them from its configuration.
 void fn_get_info(Regs& r) {
     if (!r.ptr_si) return fail(r, kErrBadArgument);
     const Config c = config();
+    const LinuxStackView linux_stack = read_linux_stack();
     uint8_t info[kKernelInfoSize] = {};
-    int tcp = 0, udp = 0;
-    int all = descriptors_in_use(&tcp, &udp);
-    info[0] = static_cast<uint8_t>(c.descriptors);
-    info[1] = static_cast<uint8_t>(c.descriptors);
-    info[2] = static_cast<uint8_t>(c.descriptors);
-    info[4] = static_cast<uint8_t>(tcp);
-    info[5] = static_cast<uint8_t>(udp);
-    info[8] = static_cast<uint8_t>(all);
-    info[10] = static_cast<uint8_t>(all);
+    auto put16 = [&](size_t at, uint32_t v) {
+        v = std::min<uint32_t>(v, 0xFFFF);
+        info[at] = static_cast<uint8_t>(v);
+        info[at + 1] = static_cast<uint8_t>(v >> 8);
+    };
+    auto byte = [](uint32_t v) { return static_cast<uint8_t>(std::min<uint32_t>(v, 0xFF)); };
+    info[0] = byte(static_cast<uint32_t>(c.descriptors));
+    info[1] = byte(static_cast<uint32_t>(c.descriptors));
+    info[2] = byte(static_cast<uint32_t>(c.descriptors));
+    info[4] = byte(linux_stack.tcp_established);
+    info[5] = byte(linux_stack.udp_in_use);
+    info[6] = byte(linux_stack.raw_in_use);
+    put16(8, static_cast<uint32_t>(descriptors_in_use(nullptr, nullptr)));
+    put16(10, linux_stack.tcp_in_use + linux_stack.udp_in_use + linux_stack.raw_in_use);
     info[12] = c.header_size;
-    uint16_t buffer = c.buffer_size.value_or(1514);
-    info[14] = static_cast<uint8_t>(buffer);
-    info[15] = static_cast<uint8_t>(buffer >> 8);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_started).count();
-    uint32_t up = static_cast<uint32_t>(ms);
-    std::memcpy(info + 18, &up, 4);  // little-endian host
+    put16(14, linux_stack.receive_buffer ? linux_stack.receive_buffer : kEthernetFrame);
+    uint64_t up = linux_stack.up_ms.value_or(static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_started).count()));
+    // A count that no longer fits says "as long as can be told", never a
+    // small number that would make the kernel look freshly started.
+    const uint32_t up32 = static_cast<uint32_t>(std::min<uint64_t>(up, 0xFFFFFFFFu));
+    for (int i = 0; i < 4; ++i) info[18 + i] = static_cast<uint8_t>(up32 >> (8 * i));
     uint32_t broadcast = *c.address | ~*c.netmask;
     std::memcpy(info + 22, &broadcast, 4);
     std::memcpy(r.ptr_si, info, sizeof info);

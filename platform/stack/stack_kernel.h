@@ -26,6 +26,16 @@
 //                                   appends a line "fn 09" / "fn 24" there
 //   stack.trace-calls   yes/no      yes: every call appends "fn XX" (the
 //                                   function in hexadecimal) to that file
+// The information block (function 2Ah, kKernelInfoSize bytes) answers from
+// the Linux stack where it has the same thing: TCP connections established
+// (/proc/net/snmp CurrEstab) at 4, UDP and raw sockets in use
+// (/proc/net/sockstat) at 5 and 6, this kernel's descriptors in use at 8,
+// the stack's TCP, UDP and raw sockets at 10, the receive buffer of a fresh
+// UDP socket (the largest datagram one read takes; at most FFFFh) at 14 and
+// the milliseconds since the machine started at 18. The limits at 0 to 2
+// (stack.descriptors), the header size at 12 (stack.header_size) and the
+// broadcast address at 22 (of stack.address and stack.netmask) are the
+// machine's settings.
 // A missing item answers "not found" like a kernel without it. An address
 // setting that is not a dotted IPv4 address stops the kernel from loading
 // (no vector carries the signature), and standard error names the setting.

@@ -5,10 +5,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include <net/if.h>
 
@@ -299,3 +301,97 @@ TEST(StackKernel, SettingsChangesAreSeenAtOnceOrSoon) {
 }
 
 }  // namespace
+
+namespace {
+
+// Connections and sockets of this test that stay open while it asks.
+struct OpenSockets {
+    std::vector<int> fds;
+    ~OpenSockets() {
+        for (int fd : fds) ::close(fd);
+    }
+    int add(int fd) {
+        fds.push_back(fd);
+        return fd;
+    }
+};
+
+uint16_t word_at(const uint8_t* b, size_t at) { return uint16_t(b[at] | (b[at + 1] << 8)); }
+
+}  // namespace
+
+TEST(StackKernel, InformationBlockCountsTheLinuxStacksConnectionsAndTakesTheRestFromSettings) {
+    machine::TempMachine m;
+    ASSERT_TRUE(machine::set_setting("stack.descriptors", "20"));
+    ASSERT_TRUE(machine::set_setting("stack.header_size", "18"));
+    ASSERT_TRUE(machine::set_setting("stack.address", "192.168.5.9"));
+    ASSERT_TRUE(machine::set_setting("stack.netmask", "255.255.255.0"));
+    ASSERT_TRUE(machine::set_setting("stack.buffer_size", "999"));  // item 18h only
+    OpenSockets s;
+    const int l = s.add(::socket(AF_INET, SOCK_STREAM, 0));
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(l, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    socklen_t alen = sizeof a;
+    ASSERT_EQ(::getsockname(l, reinterpret_cast<sockaddr*>(&a), &alen), 0);
+    ASSERT_EQ(::listen(l, 8), 0);
+    for (int i = 0; i < 3; ++i) {
+        const int c = s.add(::socket(AF_INET, SOCK_STREAM, 0));
+        ASSERT_EQ(::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        ASSERT_GE(s.add(::accept(l, nullptr, nullptr)), 0);
+    }
+    for (int i = 0; i < 4; ++i) {  // Linux counts a UDP socket once it is bound
+        const int u = s.add(::socket(AF_INET, SOCK_DGRAM, 0));
+        sockaddr_in any{};
+        any.sin_family = AF_INET;
+        any.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(u, reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
+    }
+    const stack::Regs d = call(0x29);  // one descriptor of this kernel
+    ASSERT_FALSE(d.carry);
+
+    uint8_t info[stack::kKernelInfoSize + 4];
+    std::memset(info, 0xAB, sizeof info);
+    stack::Regs r;
+    r.ax = 0x2A00;
+    r.ptr_si = info;
+    ASSERT_TRUE(stack::raise_interrupt(kVector, r));
+    ASSERT_FALSE(r.carry);
+    EXPECT_EQ(info[stack::kKernelInfoSize], 0xAB);  // the block's size and no more
+
+    EXPECT_EQ(info[0], 20);
+    EXPECT_EQ(info[1], 20);
+    EXPECT_EQ(info[2], 20);
+    // Both ends of each loopback connection are established; other tests
+    // on the machine can only add to what this one holds open.
+    EXPECT_GE(info[4], 6);
+    EXPECT_GE(info[5], 4);
+    EXPECT_EQ(word_at(info, 8), stack::open_descriptors());
+    EXPECT_GE(word_at(info, 10), 3 * 2 + 1 + 4);
+    EXPECT_EQ(info[12], 18);
+    // The receive buffer a fresh socket gets, as Linux gives it to us.
+    const int probe = s.add(::socket(AF_INET, SOCK_DGRAM, 0));
+    int rcvbuf = 0;
+    socklen_t len = sizeof rcvbuf;
+    ASSERT_EQ(::getsockopt(probe, SOL_SOCKET, SO_RCVBUF, &rcvbuf, &len), 0);
+    EXPECT_EQ(word_at(info, 14), std::min(rcvbuf, 0xFFFF));
+    double up = 0;
+    std::ifstream("/proc/uptime") >> up;
+    uint32_t ms = 0;
+    std::memcpy(&ms, info + 18, 4);
+    EXPECT_NEAR(double(ms), up * 1000.0, 60000.0);
+    EXPECT_EQ(info[22], 192);
+    EXPECT_EQ(info[24], 5);
+    EXPECT_EQ(info[25], 255);
+    call(0x08, d.ax);
+}
+
+TEST(StackKernel, InformationBlockNeedsABuffer) {
+    machine::TempMachine m;
+    stack::Regs r;
+    r.ax = 0x2A00;
+    ASSERT_TRUE(stack::raise_interrupt(kVector, r));
+    EXPECT_TRUE(r.carry);
+    EXPECT_EQ(error_of(r), 18);
+}

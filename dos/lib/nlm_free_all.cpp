@@ -32,7 +32,8 @@ std::string mount_path(const sk::MNT_ENTRY& entry) {
 
 }  // namespace
 
-int nlm_free_all(sk::MNT_ENTRY& entry) {
+int nlm_free_all(sk::MNT_ENTRY& entry, uint16_t* status) {
+    if (status) *status = 0;
     if (entry.mnt_nlm_port.get() == 0) return 0;
     const uint16_t cred_len = static_cast<uint16_t>(std::min<size_t>(entry.mnt_cred_len.get(), sk::MNT_CRED_SIZE));
     const std::string name = credential_machine(entry) + mount_path(entry);
@@ -40,10 +41,16 @@ int nlm_free_all(sk::MNT_ENTRY& entry) {
     std::array<uint8_t, net_limits::kRpcSendMax> send{};
     const size_t args = net_limits::kRpcHeader + cred_len;
     int n = xdr_put_string(name.c_str(), std::span<uint8_t>(send).subspan(args), name.size());
-    if (n < 0) return -1;
+    if (n < 0) {
+        if (status) *status = ST_NOT_ACCEPTED;
+        return -1;
+    }
     ByteWriter w(send, args + 4 + static_cast<size_t>(n));
     w.put_bytes(kState);
-    if (!w.ok()) return -1;
+    if (!w.ok()) {
+        if (status) *status = ST_NOT_ACCEPTED;
+        return -1;
+    }
 
     RPC_CALL call;
     call.program = NLM_PROGRAM;
@@ -56,6 +63,7 @@ int nlm_free_all(sk::MNT_ENTRY& entry) {
     call.cred_len = cred_len;
     std::array<uint8_t, net_limits::kRpcSmallReply> reply{};
     int rc = rpc_call_udp(call, send, reply);
+    if (status) *status = rc == 0 ? 0 : call.status;
     if (rc != 0) {
         entry.mnt_nlm_port.set(0);
         if (rc == ST_VERSION_MISMATCH) msg_print(3136);

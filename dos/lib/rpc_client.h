@@ -89,8 +89,9 @@ uint32_t rpc_current_xid();
 
 // Lock manager FREE_ALL (NLM version 3) for an entry: nothing (0) when its
 // lock-manager port is 0. A failure clears the port and returns the client's
-// result; 233 also prints message 3136.
-int nlm_free_all(sk::MNT_ENTRY& entry);
+// result; 233 also prints message 3136. *status, when given, gets the
+// call's status (0 when it was answered or not sent).
+int nlm_free_all(sk::MNT_ENTRY& entry, uint16_t* status = nullptr);
 
 // XDR counted string of at most max characters (stopping early at a NUL):
 // the padded byte count without the length word, or -1 when out has no room.

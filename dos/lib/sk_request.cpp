@@ -146,6 +146,20 @@ int sk_set_mnt_entry(const char* drive, sk::MNT_ENTRY& entry) {
     return 0;
 }
 
+uint16_t sk_read_drive(char letter, sk::MNT_ENTRY& entry) {
+    uint8_t buf[sk::MNT_ENTRY_DOS_WITH_CRED] = {};
+    SK_DOS_REQUEST b = sk_block();
+    b.word[0].set(sk::MNT_ENTRY_DOS_WITH_CRED);
+    b.word[1].set(sk::MNT_CRED_SIZE);
+    b.word[2].set(static_cast<uint8_t>(letter));
+    const uint16_t status = sk_send(b, sk::API32_GETMNT, {buf, sizeof buf});
+    if (status != 0) return status;
+    entry = sk::MNT_ENTRY{};
+    std::memcpy(&entry, buf, DOS_MNT_PART);
+    std::memcpy(entry.mnt_cred, buf + DOS_MNT_PART, sk::MNT_CRED_SIZE);
+    return 0;
+}
+
 uint16_t sk_get_drive_id(char letter, uint16_t& drive_id) {
     SK_DOS_REQUEST b = sk_block();
     b.word[0].set(static_cast<uint8_t>(std::tolower(static_cast<unsigned char>(letter))));

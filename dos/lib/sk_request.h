@@ -41,6 +41,11 @@ int sk_get_mnt_entry(const char* drive, sk::MNT_ENTRY& entry);
 // why (3129, 3130, 3131-3132).
 int sk_set_mnt_entry(const char* drive, sk::MNT_ENTRY& entry);
 
+// Request 5 for drive letter 'a'..'z' with the credential in the same
+// buffer (562 bytes), into the entry's drive part and credential. The
+// status; nothing printed.
+uint16_t sk_read_drive(char letter, sk::MNT_ENTRY& entry);
+
 // Request 2: the drive id of a redirector drive letter ('a'..'z').
 uint16_t sk_get_drive_id(char letter, uint16_t& drive_id);
 

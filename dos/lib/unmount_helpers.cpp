@@ -27,7 +27,8 @@ std::string mounted_path(const char* mnt_dir, size_t size) {
     return path;
 }
 
-int send_umnt(const sk::MNT_ENTRY& entry) {
+int send_umnt(const sk::MNT_ENTRY& entry, uint16_t* status) {
+    if (status) *status = ST_NET_ERROR;
     const uint16_t cred_len = static_cast<uint16_t>(std::min<size_t>(entry.mnt_cred_len.get(), sk::MNT_CRED_SIZE));
     const std::string path = mounted_path(entry.dos.dir, sizeof entry.dos.dir);
     // The call and the answer have buffers of their own: a late answer read
@@ -45,7 +46,8 @@ int send_umnt(const sk::MNT_ENTRY& entry) {
     call.port = 0;
     call.cred = entry.mnt_cred;
     call.cred_len = cred_len;
-    (void)rpc_call_udp(call, send, reply);
+    const int rc = rpc_call_udp(call, send, reply);
+    if (status) *status = rc == 0 ? 0 : call.status;
     return 0;
 }
 

@@ -22,8 +22,10 @@ std::string mounted_path(const char* mnt_dir, size_t size);
 // port from the server's port mapper, with the entry's credential and the
 // entry's mounted path (at most 80 characters). The answer is not looked at:
 // a server that cannot be reached only costs the client's time-out.
-// Returns 0.
-int send_umnt(const sk::MNT_ENTRY& entry);
+// Returns 0; *status, when given, gets 0 when the server answered, else the
+// client's status (253: no answer; with the port look-up's status when
+// that failed, 244: no mount daemon registered).
+int send_umnt(const sk::MNT_ENTRY& entry, uint16_t* status = nullptr);
 
 // Request 5 for the hidden spool drive of printer slot 1..7 into the
 // entry's drive part and credential. The redirector's status.

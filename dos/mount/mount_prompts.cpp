@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "console_line.h"
-#include "dos_console.h"
 #include "dos_helpers.h"
 #include "dos_records.h"
+#include "key_question.h"
 #include "mount_command.h"
 #include "msg_catalogue.h"
 #include "rpc_client.h"
@@ -20,22 +20,7 @@ int ask_yes_no() {
     msg_print(148);
     msg_print(149);
     msg_print(150);
-    std::fflush(stdout);
-    dos::RawKeys keys;
-    // Each round: the prompt, one key with echo, the line's end.
-    for (;;) {
-        msg_print(169);
-        std::fflush(stdout);
-        int key = keys.read_key();
-        if (key >= 0) {
-            char c = static_cast<char>(key);
-            dos::console_write(&c, 1);
-        }
-        msg_print(170);
-        std::fflush(stdout);
-        if (key < 0 || key == 'n' || key == 'N') return 1;
-        if (key == 'y' || key == 'Y') return 0;
-    }
+    return ask_key_yes_no({169}, 170) ? 0 : 1;
 }
 
 int prompt_number(const char* prompt) {
@@ -60,12 +45,8 @@ int prompt_number(const char* prompt) {
 int list_mounted_drives() {
     int shown = 0;
     for (char letter = 'a'; letter <= get_last_drive(); ++letter) {
-        uint8_t buf[sk::MNT_ENTRY_DOS_WITH_CRED] = {};
-        SK_DOS_REQUEST b = sk_block();
-        b.word[0].set(sk::MNT_ENTRY_DOS_WITH_CRED);
-        b.word[1].set(sk::MNT_CRED_SIZE);
-        b.word[2].set(static_cast<uint8_t>(letter));
-        uint16_t status = sk_send(b, sk::API32_GETMNT, {buf, sizeof buf});
+        sk::MNT_ENTRY e{};
+        const uint16_t status = sk_read_drive(letter, e);
         if (status == sk::SK_NOT_REDIRECTED) continue;
         if (status != 0) {
             msg_print(186);
@@ -73,8 +54,6 @@ int list_mounted_drives() {
             msg_print(321);
             return -1;
         }
-        sk::MNT_ENTRY e{};
-        std::memcpy(&e, buf, DOS_MNT_PART);
         msg_print(372);
         std::printf("%s", sk::field_text(e.mnt_user).c_str());
         msg_print(373);

@@ -23,6 +23,7 @@
 #include "tool_run.h"
 
 namespace fs = std::filesystem;
+using tooltest::message_numbers;
 using testservers::FakeHost;
 using testservers::HostConfig;
 
@@ -31,18 +32,6 @@ namespace {
 constexpr uint32_t kJuly = 1719835200;  // Mon 1 Jul 2024 12:00:00 UTC
 constexpr uid_t kUid = 1001;
 constexpr gid_t kGid = 100;
-
-// The numbers of "[n]" in SKDEBUG output, in order.
-std::vector<int> message_numbers(const std::string& out) {
-    std::vector<int> n;
-    for (size_t at = out.find('['); at != std::string::npos; at = out.find('[', at + 1)) {
-        const size_t end = out.find(']', at);
-        if (end == std::string::npos || end == at + 1) continue;
-        const std::string digits = out.substr(at + 1, end - at - 1);
-        if (digits.find_first_not_of("0123456789") == std::string::npos) n.push_back(std::stoi(digits));
-    }
-    return n;
-}
 
 // Listing lines by the name at their end (after the time's two blanks).
 std::map<std::string, std::string> lines_by_name(const std::string& out) {

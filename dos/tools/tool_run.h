@@ -31,6 +31,18 @@ struct RunOptions {
     int timeout_ms = 30000;
 };
 
+// The numbers of "[n]" in SKDEBUG output, in order.
+inline std::vector<int> message_numbers(const std::string& out) {
+    std::vector<int> n;
+    for (size_t at = out.find('['); at != std::string::npos; at = out.find('[', at + 1)) {
+        const size_t end = out.find(']', at);
+        if (end == std::string::npos || end == at + 1) continue;
+        const std::string digits = out.substr(at + 1, end - at - 1);
+        if (digits.find_first_not_of("0123456789") == std::string::npos) n.push_back(std::stoi(digits));
+    }
+    return n;
+}
+
 inline Run run_tool(const std::string& program, const std::vector<std::string>& args,
                     const RunOptions& opt = {}) {
     Run r;

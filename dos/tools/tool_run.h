@@ -1,7 +1,8 @@
 // Test helper of the DOS tools: runs a built program of the suite as a
 // child (standard input from a text, standard output and error gathered
 // apart, bounded in time, the child always reaped), optionally with a
-// limit on the size of the files it may write.
+// limit on the size of the files it may write; and the message numbers
+// that SKDEBUG puts in its output.
 #pragma once
 
 #include <fcntl.h>

@@ -18,6 +18,7 @@
 
 #include "dos_files.h"
 #include "fake_host.h"
+#include "raw_responder.h"
 #include "printer.h"
 #include "printer_slots.h"
 #include "redirector_test_support.h"
@@ -140,6 +141,42 @@ TEST_F(RedirectorTools, UnmountAllRemovesEveryDriveAndNamesTheServerThatIsGone) 
     const auto paths = values(live.calls("mount", "UMNT"), "path", umnt_before);
     EXPECT_TRUE(has(paths, "/export")) << ::testing::PrintToString(paths);
     EXPECT_TRUE(has(paths, "/export2")) << ::testing::PrintToString(paths);
+}
+
+// A lock manager that takes calls and never answers: the unmount waits the
+// client's time-out for it, names the server, and the drive still goes.
+TEST_F(RedirectorTools, ASilentLockManagerCostsTheTimeOutAndKeepsNoDrive) {
+    sk::SK_INFO info = tooltest::info_now();
+    info.rpc_timeout.set(5);  // one second for the DOS tools' own calls
+    ASSERT_EQ(sk_set_info(info), 0);
+    FakeHost host;
+    ASSERT_TRUE(host.start_at_free_port(host_config({"/export"}), &HostConfig::nfs_port)) << host.error();
+    section("docs", host, "/export", 'E');
+    skmnt({"docs"});
+    // The drive's lock manager stops answering.
+    testservers::RawOptions silent;
+    silent.mode = "drop";
+    silent.first = 1000;
+    silent.tcp = false;
+    testservers::RawResponder locks;
+    ASSERT_TRUE(locks.start(silent)) << locks.error();
+    sk::MNT_ENTRY e = tooltest::held('e');
+    e.mnt_nlm_port.set(static_cast<uint16_t>(locks.udp_port()));
+    ASSERT_EQ(sk_set_mnt_entry("e:", e), 0);
+    const size_t umnt_before = host.calls("mount", "UMNT").size();
+    const size_t free_all_before = locks.calls().size();
+
+    const auto start = Clock::now();
+    const tooltest::Run r = debug_run("skumnt", {"e:"});
+    const auto took = Clock::now() - start;
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(message_numbers(r.out), (std::vector<int>{427, 428, 429, 437, 438, 418, 419})) << r.out;
+    EXPECT_TRUE(tooltest::held_bytes('e').empty());
+    EXPECT_GE(took, std::chrono::milliseconds(900));  // it waited for the answer
+    EXPECT_LT(took, std::chrono::seconds(20));
+    EXPECT_GT(locks.calls().size(), free_all_before);  // FREE_ALL reached it
+    ASSERT_TRUE(host.wait_for_calls("mount", "UMNT", umnt_before + 1));
+    EXPECT_EQ(host.calls("mount", "UMNT").back().get("path"), "/export");
 }
 
 TEST_F(RedirectorTools, UnloadWaitsForACapturedJobThenReleasesTheSpoolMountAndUnloads) {

@@ -8,6 +8,7 @@
 #include "pack16.h"
 #include "paint.h"
 #include "queue.h"
+#include "scroll_bars.h"
 #include "system_metrics.h"
 #include "window_dc.h"
 #include "wm_calls.h"
@@ -227,6 +228,11 @@ LRESULT def_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         } else if (wp == VK_F10 && !(static_cast<DWORD>(lp) & (1u << 29))) {
             menu_loop(top_level_of(hwnd), -1, true);
         }
+        return 0;
+    case WM_NCLBUTTONDOWN:
+        // A press on the window's own scroll bar is followed until its
+        // release (scroll_bars.h).
+        if (wp == HTVSCROLL || wp == HTHSCROLL) scroll::nc_click(hwnd, wp, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
         return 0;
     case WM_CANCELMODE:
         if (GetCapture() == hwnd) ReleaseCapture();

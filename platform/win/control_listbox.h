@@ -1,0 +1,47 @@
+// Internal: the LISTBOX control's state and what the combo box uses of it.
+#pragma once
+
+#include "control_list_model.h"
+#include "controls.h"
+
+#include <string>
+#include <vector>
+
+namespace win::listbox {
+
+struct ListBox {
+    list::Model model;
+    HFONT font = 0;
+    int item_h = 13;
+    std::vector<int> tabs;  // pixels
+    bool focused = false;
+    bool tracking = false;
+    bool redraw = true;
+    HWND notify_to = 0;  // 0: the parent; a combo box's list tells the combo
+    bool in_combo = false;
+};
+
+ListBox* list_of(HWND hwnd);
+// The owner-draw kind of a list box (0, LBS_OWNERDRAWFIXED or
+// LBS_OWNERDRAWVARIABLE) and whether it keeps strings.
+DWORD owner_draw(HWND hwnd);
+bool has_strings(HWND hwnd);
+// WM_COMMAND with a list notification, when the list tells (LBS_NOTIFY,
+// or always in a combo box).
+void notify(HWND hwnd, ListBox& lb, WORD code);
+void paint(HWND hwnd, ListBox& lb);
+// The index of the item at a client point, -1 below the last.
+int item_at(HWND hwnd, ListBox& lb, POINT pt);
+RECT item_rect(HWND hwnd, ListBox& lb, int index);
+int visible_count(HWND hwnd, ListBox& lb);
+// Scrolls so that the item shows.
+void show_item(HWND hwnd, ListBox& lb, int index);
+void update_scroll(HWND hwnd, ListBox& lb);
+// LB_DIR: adds what the DOS stand-in lists for the spec; the last index
+// added, LB_ERR when the path is bad.
+LRESULT add_directory(HWND hwnd, UINT attributes, const char* spec);
+// The private message a combo box sends its list to be told instead of
+// the list's parent (wParam: the combo).
+constexpr UINT kSetNotifyTarget = WM_USER + 0x3F0;
+
+}  // namespace win::listbox

@@ -109,6 +109,14 @@ void paste(HWND hwnd, Edit& e) {
 }
 
 bool on_key(HWND hwnd, Edit& e, UINT vk) {
+    // A combo box's field leaves the list's keys to the combo.
+    if (vk == VK_UP || vk == VK_DOWN || vk == VK_F4 || vk == VK_PRIOR || vk == VK_NEXT) {
+        HWND parent = GetParent(hwnd);
+        if (parent && window_class_name(parent) == "COMBOBOX") {
+            SendMessageA(parent, WM_KEYDOWN, vk, 0);
+            return true;
+        }
+    }
     bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
     size_t li = line_of(e.lines, e.caret);
     const Line& l = e.lines[li];

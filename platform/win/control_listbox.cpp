@@ -35,17 +35,17 @@ int item_cap(HWND hwnd) {
     return ctl::sixteen_bit(hwnd) ? 32767 : 0x7FFFFFFF;
 }
 
-int measure(HWND hwnd, int index, ULONG_PTR data) {
+int measure(HWND hwnd, const ListBox& lb, int index, ULONG_PTR data) {
     MEASUREITEMSTRUCT mi{};
-    mi.CtlType = ODT_LISTBOX;
-    mi.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
+    mi.CtlType = item_kind(lb);
+    mi.CtlID = item_id(hwnd, lb);
     mi.itemID = static_cast<UINT>(index);
     RECT r;
     GetClientRect(hwnd, &r);
     mi.itemWidth = static_cast<UINT>(r.right);
     mi.itemHeight = static_cast<UINT>(ctl::line_height(0));
     mi.itemData = data;
-    SendMessageA(GetParent(hwnd), WM_MEASUREITEM, mi.CtlID, reinterpret_cast<LPARAM>(&mi));
+    SendMessageA(item_owner(hwnd, lb), WM_MEASUREITEM, mi.CtlID, reinterpret_cast<LPARAM>(&mi));
     return std::max(1, static_cast<int>(mi.itemHeight));
 }
 
@@ -64,34 +64,34 @@ LRESULT add(HWND hwnd, ListBox& lb, int at, LPARAM lp, bool sorted) {
         } else {
             at = lb.model.sorted_place(item, [&](const list::Item& a, const list::Item& b) {
                 COMPAREITEMSTRUCT ci{};
-                ci.CtlType = ODT_LISTBOX;
-                ci.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
+                ci.CtlType = item_kind(lb);
+                ci.CtlID = item_id(hwnd, lb);
                 ci.hwndItem = hwnd;
                 ci.itemID1 = static_cast<UINT>(-1);
                 ci.itemData1 = a.data;
                 ci.itemID2 = static_cast<UINT>(-1);
                 ci.itemData2 = b.data;
-                return static_cast<int>(SendMessageA(GetParent(hwnd), WM_COMPAREITEM, ci.CtlID, reinterpret_cast<LPARAM>(&ci)));
+                return static_cast<int>(SendMessageA(item_owner(hwnd, lb), WM_COMPAREITEM, ci.CtlID, reinterpret_cast<LPARAM>(&ci)));
             });
         }
     }
     int index = lb.model.insert(at, item);
     if (owner_draw(hwnd) == LBS_OWNERDRAWVARIABLE)
-        lb.model.items[static_cast<size_t>(index)].height = measure(hwnd, index, item.data);
+        lb.model.items[static_cast<size_t>(index)].height = measure(hwnd, lb, index, item.data);
     update_scroll(hwnd, lb);
     if (lb.redraw) ctl::redraw(hwnd);
     return index;
 }
 
-void deleted(HWND hwnd, const list::Item& item, int index) {
+void deleted(HWND hwnd, const ListBox& lb, const list::Item& item, int index) {
     if (!owner_draw(hwnd)) return;
     DELETEITEMSTRUCT di{};
-    di.CtlType = ODT_LISTBOX;
-    di.CtlID = static_cast<UINT>(GetDlgCtrlID(hwnd));
+    di.CtlType = item_kind(lb);
+    di.CtlID = item_id(hwnd, lb);
     di.itemID = static_cast<UINT>(index);
     di.hwndItem = hwnd;
     di.itemData = item.data;
-    SendMessageA(GetParent(hwnd), WM_DELETEITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
+    SendMessageA(item_owner(hwnd, lb), WM_DELETEITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
 }
 
 LRESULT get_text(ListBox& lb, HWND hwnd, WPARAM wp, LPARAM lp) {
@@ -126,6 +126,13 @@ LRESULT CALLBACK listbox_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (!lb) {
         if (msg != WM_NCCREATE) return DefWindowProcA(hwnd, msg, wp, lp);
         lb = table().make(hwnd);
+        auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lp);
+        HWND combo = cs ? static_cast<HWND>(reinterpret_cast<ULONG_PTR>(cs->lpCreateParams)) : 0;
+        if (combo && IsWindow(combo) && window_class_name(combo) == "COMBOBOX") {
+            lb->notify_to = combo;
+            lb->in_combo = true;
+        }
+        return DefWindowProcA(hwnd, msg, wp, lp);
     }
     DWORD style = ctl::style_of(hwnd);
     list::Model& m = lb->model;
@@ -134,18 +141,18 @@ LRESULT CALLBACK listbox_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         m.mode = (style & LBS_EXTENDEDSEL) ? list::Mode::extended
                  : (style & LBS_MULTIPLESEL) ? list::Mode::multiple
                                              : list::Mode::single;
-        lb->item_h = owner_draw(hwnd) == LBS_OWNERDRAWFIXED ? measure(hwnd, 0, 0) : ctl::line_height(0);
+        lb->item_h = owner_draw(hwnd) == LBS_OWNERDRAWFIXED ? measure(hwnd, *lb, 0, 0) : ctl::line_height(0);
         if (style & LBS_USETABSTOPS) set_tabs(hwnd, *lb, 0, 0);
         return 0;
     case WM_NCDESTROY: {
-        for (int i = 0; i < m.count(); ++i) deleted(hwnd, m.items[static_cast<size_t>(i)], i);
+        for (int i = 0; i < m.count(); ++i) deleted(hwnd, *lb, m.items[static_cast<size_t>(i)], i);
         table().drop(hwnd);
         return DefWindowProcA(hwnd, msg, wp, lp);
     }
-    case kSetNotifyTarget:
-        lb->notify_to = static_cast<HWND>(wp);
-        lb->in_combo = true;
-        return 0;
+    case WM_MOUSEACTIVATE:
+        // A combo box's dropped list never takes the activation.
+        if (lb->in_combo) return MA_NOACTIVATE;
+        return DefWindowProcA(hwnd, msg, wp, lp);
     case WM_SETFONT:
         lb->font = static_cast<HFONT>(wp);
         if (!owner_draw(hwnd)) lb->item_h = ctl::line_height(lb->font);
@@ -170,7 +177,7 @@ LRESULT CALLBACK listbox_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (!m.valid(i)) return LB_ERR;
         list::Item gone = m.items[static_cast<size_t>(i)];
         m.remove(i);
-        deleted(hwnd, gone, i);
+        deleted(hwnd, *lb, gone, i);
         update_scroll(hwnd, *lb);
         if (lb->redraw) ctl::redraw(hwnd);
         return m.count();
@@ -178,7 +185,7 @@ LRESULT CALLBACK listbox_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case LB_RESETCONTENT: {
         std::vector<list::Item> gone = m.items;
         m.clear();
-        for (size_t i = 0; i < gone.size(); ++i) deleted(hwnd, gone[i], static_cast<int>(i));
+        for (size_t i = 0; i < gone.size(); ++i) deleted(hwnd, *lb, gone[i], static_cast<int>(i));
         update_scroll(hwnd, *lb);
         if (lb->redraw) ctl::redraw(hwnd);
         return 0;
@@ -319,6 +326,10 @@ struct Registration {
 }  // namespace
 
 ListBox* list_of(HWND hwnd) { return table().get(hwnd); }
+
+HWND item_owner(HWND hwnd, const ListBox& lb) { return lb.in_combo ? GetParent(lb.notify_to) : GetParent(hwnd); }
+UINT item_id(HWND hwnd, const ListBox& lb) { return static_cast<UINT>(GetDlgCtrlID(lb.in_combo ? lb.notify_to : hwnd)); }
+UINT item_kind(const ListBox& lb) { return lb.in_combo ? ODT_COMBOBOX : ODT_LISTBOX; }
 
 DWORD owner_draw(HWND hwnd) { return ctl::style_of(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE); }
 

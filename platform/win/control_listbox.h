@@ -40,8 +40,14 @@ void update_scroll(HWND hwnd, ListBox& lb);
 // LB_DIR: adds what the DOS stand-in lists for the spec; the last index
 // added, LB_ERR when the path is bad.
 LRESULT add_directory(HWND hwnd, UINT attributes, const char* spec);
-// The private message a combo box sends its list to be told instead of
-// the list's parent (wParam: the combo).
-constexpr UINT kSetNotifyTarget = WM_USER + 0x3F0;
+// A combo box makes its list with itself as the creation parameter; the
+// list then tells the combo, and its owner-drawn items are the combo's.
+// What the list tells the combo when a click in it ends.
+constexpr WORD kComboChose = 0x7F00;
+// The window that hears of a list's items (WM_MEASUREITEM and the rest),
+// with the id and kind they carry.
+HWND item_owner(HWND hwnd, const ListBox& lb);
+UINT item_id(HWND hwnd, const ListBox& lb);
+UINT item_kind(const ListBox& lb);
 
 }  // namespace win::listbox

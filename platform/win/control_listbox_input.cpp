@@ -75,6 +75,7 @@ LRESULT on_input(HWND hwnd, ListBox& lb, UINT msg, WPARAM wp, LPARAM lp) {
         if (lb.tracking) {
             lb.tracking = false;
             ReleaseCapture();
+            if (lb.in_combo) notify(hwnd, lb, kComboChose);
         }
         return 0;
     case WM_LBUTTONDBLCLK: {

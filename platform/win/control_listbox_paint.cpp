@@ -29,8 +29,8 @@ int height_of(HWND hwnd, const ListBox& lb, int i) {
 void draw_owner(HWND hwnd, ListBox& lb, HDC dc, int i, const RECT& r) {
     const list::Model& m = lb.model;
     DRAWITEMSTRUCT di{};
-    di.CtlType = lb.in_combo ? ODT_COMBOBOX : ODT_LISTBOX;
-    di.CtlID = static_cast<UINT>(GetDlgCtrlID(lb.in_combo ? lb.notify_to : hwnd));
+    di.CtlType = item_kind(lb);
+    di.CtlID = item_id(hwnd, lb);
     di.itemID = static_cast<UINT>(i);
     di.itemAction = ODA_DRAWENTIRE;
     di.itemState = (m.selected(i) ? ODS_SELECTED : 0) | (lb.focused && i == m.caret ? ODS_FOCUS : 0) |
@@ -39,8 +39,7 @@ void draw_owner(HWND hwnd, ListBox& lb, HDC dc, int i, const RECT& r) {
     di.hDC = dc;
     di.rcItem = r;
     di.itemData = m.items[static_cast<size_t>(i)].data;
-    HWND to = lb.notify_to ? GetParent(lb.notify_to) : GetParent(hwnd);
-    SendMessageA(to, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
+    SendMessageA(item_owner(hwnd, lb), WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
 }
 
 }  // namespace

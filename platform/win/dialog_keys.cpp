@@ -32,8 +32,12 @@ void collect(HWND parent, std::vector<HWND>& out) {
 bool usable(HWND h) { return IsWindowVisible(h) && IsWindowEnabled(h); }
 
 int index_of(const std::vector<HWND>& v, HWND h) {
-    for (size_t i = 0; i < v.size(); ++i)
-        if (v[i] == h) return static_cast<int>(i);
+    // A control's own child (a combo box's field) stands for the control.
+    for (; h; h = GetParent(h)) {
+        for (size_t i = 0; i < v.size(); ++i)
+            if (v[i] == h) return static_cast<int>(i);
+        if (!(GetWindowLongA(h, GWL_STYLE) & WS_CHILD)) break;
+    }
     return -1;
 }
 

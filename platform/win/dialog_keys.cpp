@@ -24,12 +24,13 @@ DWORD style_of(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE))
 // controls (a property page) gives its own controls in its place.
 void collect(HWND parent, std::vector<HWND>& out) {
     for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        if ((GetWindowLongA(c, GWL_EXSTYLE) & kControlParent) && IsWindowVisible(c)) collect(c, out);
+        if ((GetWindowLongA(c, GWL_EXSTYLE) & kControlParent) && (style_of(c) & WS_VISIBLE)) collect(c, out);
         else out.push_back(c);
     }
 }
 
-bool usable(HWND h) { return IsWindowVisible(h) && IsWindowEnabled(h); }
+// The control's own styles decide, as the dialog may not be shown yet.
+bool usable(HWND h) { return (style_of(h) & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE; }
 
 int index_of(const std::vector<HWND>& v, HWND h) {
     // A control's own child (a combo box's field) stands for the control.

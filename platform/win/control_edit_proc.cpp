@@ -98,10 +98,14 @@ LRESULT CALLBACK edit_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return DefWindowProcA(hwnd, msg, wp, lp);
     case WM_SETTEXT: {
         const char* t = reinterpret_cast<const char*>(lp);
+        size_t anchor = e->anchor, caret = e->caret;
         e->anchor = 0;
         e->caret = e->text.size();
         bool ok = replace_selection(hwnd, *e, t ? t : "", Source::set_text, false);
-        if (ok) {
+        if (!ok) {
+            e->anchor = anchor;
+            e->caret = caret;
+        } else {
             e->first_line = 0;
             e->left = 0;
             set_selection(hwnd, *e, 0, 0);

@@ -97,6 +97,15 @@ RECT frame_rect(const SkDialogTemplate& t, SIZE u, HWND owner, DWORD style, DWOR
 
 }  // namespace
 
+SIZE template_pixels(const SkDialogTemplate& t) {
+    bool own = false;
+    HFONT f = template_font(t, &own);
+    SIZE u = font_base_units(f);
+    if (own) DeleteObject(f);
+    RECT r = to_pixels(u, 0, 0, t.cx, t.cy);
+    return SIZE{r.right, r.bottom};
+}
+
 std::string template_label(LPCSTR name) {
     if (!name) return "";
     if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name));

@@ -31,8 +31,10 @@ bool still_up(HWND dialog) {
     return d && !d->ended && IsWindow(dialog);
 }
 
-INT_PTR modal(HINSTANCE instance, const SkDialogTemplate* tpl, const std::string& name, HWND owner, DLGPROC proc,
-              LPARAM param) {
+}  // namespace
+
+INT_PTR modal_dialog(HINSTANCE instance, const SkDialogTemplate* tpl, const std::string& name, HWND owner,
+                     DLGPROC proc, LPARAM param, MessageFilter filter) {
     if (!tpl) {
         journal_add("dialog " + name + " not found");
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -48,7 +50,7 @@ INT_PTR modal(HINSTANCE instance, const SkDialogTemplate* tpl, const std::string
         EnableWindow(top, FALSE);
         d->disabled_owner = top;
     }
-    INT_PTR result = run_modal(hwnd);
+    INT_PTR result = run_modal(hwnd, filter);
     if (disable && IsWindow(top) && !IsWindowEnabled(top)) EnableWindow(top, TRUE);
     if (IsWindow(hwnd)) {
         if (top && IsWindow(top) && GetActiveWindow() == hwnd) SetActiveWindow(top);
@@ -58,9 +60,7 @@ INT_PTR modal(HINSTANCE instance, const SkDialogTemplate* tpl, const std::string
     return result;
 }
 
-}  // namespace
-
-INT_PTR run_modal(HWND dialog) {
+INT_PTR run_modal(HWND dialog, MessageFilter filter) {
     auto q = wm::current_queue();
     bool driven = ui_driver_active();
     unsigned scripts = ui_scripts_ended();
@@ -81,6 +81,7 @@ INT_PTR run_modal(HWND dialog) {
             }
             wm::call_getmessage_hook(m, true);
             if (CallMsgFilterA(&m, MSGF_DIALOGBOX)) continue;
+            if (filter && filter(dialog, m)) continue;
             if (!IsDialogMessageA(dialog, &m)) {
                 wm::translate(m);
                 wm::dispatch(m);
@@ -116,16 +117,16 @@ using namespace win;
 using namespace win::dlg;
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
-    return modal(instance, find_dialog_template(instance, name), template_label(name), owner, proc, param);
+    return modal_dialog(instance, find_dialog_template(instance, name), template_label(name), owner, proc, param);
 }
 
 INT_PTR DialogBoxA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc) {
-    return modal(instance, find_dialog_template(instance, name), template_label(name), owner, proc, 0);
+    return modal_dialog(instance, find_dialog_template(instance, name), template_label(name), owner, proc, 0);
 }
 
 INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const SkDialogTemplate* tpl, HWND owner, DLGPROC proc,
                                 LPARAM param) {
-    return modal(instance, tpl, "", owner, proc, param);
+    return modal_dialog(instance, tpl, "", owner, proc, param);
 }
 
 HWND CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {

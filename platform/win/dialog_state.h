@@ -40,8 +40,16 @@ LRESULT call_dialog_proc(HWND hwnd, Dialog& d, UINT msg, WPARAM wp, LPARAM lp, b
 HWND create_dialog(HINSTANCE instance, const SkDialogTemplate* tpl, const std::string& name, HWND owner,
                    DLGPROC proc, LPARAM param, bool modal);
 
+// A look at each message of a modal loop before the dialog manager's;
+// true: it was taken.
+using MessageFilter = bool (*)(HWND dialog, const MSG& msg);
 // The modal loop of DialogBox: until EndDialog, or WM_QUIT (posted again).
-INT_PTR run_modal(HWND dialog);
+INT_PTR run_modal(HWND dialog, MessageFilter filter = nullptr);
+// DialogBox itself: the owner disabled, the loop, the dialog destroyed.
+INT_PTR modal_dialog(HINSTANCE instance, const SkDialogTemplate* tpl, const std::string& name, HWND owner,
+                     DLGPROC proc, LPARAM param, MessageFilter filter = nullptr);
+// The size in pixels of a template's client area, in its font's units.
+SIZE template_pixels(const SkDialogTemplate& t);
 
 // The default push button of a dialog (DM_GETDEFID's, else IDOK), or 0.
 HWND default_button(HWND dialog);

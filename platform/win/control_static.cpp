@@ -12,6 +12,7 @@
 #include "gdi_drawtext.h"
 #include "gdi_look.h"
 #include "gdi_objects.h"
+#include "gdi_shapes.h"
 #include "gdi_sys_colours.h"
 #include "input.h"
 #include "queue.h"
@@ -28,6 +29,43 @@ struct Static {
 ControlTable<Static>& table() {
     static auto* t = new ControlTable<Static>();
     return *t;
+}
+
+// The system's icons, 32 pixels square, as a person knows them: a red
+// disc with a white cross, a question mark, an exclamation mark on yellow,
+// an "i" on blue; any other icon is a sunken square where it stands.
+void draw_icon(HDC dc, HICON icon) {
+    struct Look {
+        LPCSTR id;
+        COLORREF disc;
+        COLORREF ink;
+        const char* mark;
+    };
+    const Look looks[] = {{IDI_HAND, RGB(255, 0, 0), RGB(255, 255, 255), "X"},
+                          {IDI_QUESTION, RGB(255, 255, 255), RGB(0, 0, 255), "?"},
+                          {IDI_EXCLAMATION, RGB(255, 255, 0), RGB(0, 0, 0), "!"},
+                          {IDI_ASTERISK, RGB(255, 255, 255), RGB(0, 0, 255), "i"}};
+    for (const Look& l : looks) {
+        if (!icon || icon != LoadIconA(0, l.id)) continue;
+        HBRUSH b = CreateSolidBrush(l.disc);
+        HGDIOBJ ob = SelectObject(dc, b);
+        HGDIOBJ op = SelectObject(dc, GetStockObject(BLACK_PEN));
+        Ellipse(dc, 1, 1, 31, 31);
+        SelectObject(dc, ob);
+        SelectObject(dc, op);
+        DeleteObject(b);
+        HFONT f = CreateFontA(-20, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+        HGDIOBJ of = SelectObject(dc, f);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, l.ink);
+        RECT r{0, 0, 32, 32};
+        DrawTextA(dc, l.mark, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(dc, of);
+        DeleteObject(f);
+        return;
+    }
+    RECT box{0, 0, 32, 32};
+    DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT);
 }
 
 void paint(HWND hwnd, Static& s) {
@@ -63,9 +101,7 @@ void paint(HWND hwnd, Static& s) {
     HBRUSH brush = ctl::colours(hwnd, dc, WM_CTLCOLORSTATIC);
     FillRect(dc, &r, brush);
     if (k == SS_ICON) {
-        // The icon's place: a sunken square where the picture goes.
-        RECT box{0, 0, 32, 32};
-        DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT);
+        draw_icon(dc, s.icon);
         return;
     }
     UINT format = DT_EXPANDTABS;

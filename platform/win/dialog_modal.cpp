@@ -60,12 +60,12 @@ INT_PTR modal_dialog(HINSTANCE instance, const SkDialogTemplate* tpl, const std:
     return result;
 }
 
-INT_PTR run_modal(HWND dialog, MessageFilter filter) {
+INT_PTR run_modal(HWND dialog, MessageFilter filter, std::uint64_t deadline) {
     auto q = wm::current_queue();
     bool driven = ui_driver_active();
     unsigned scripts = ui_scripts_ended();
     bool idle_told = false;
-    while (still_up(dialog)) {
+    while (still_up(dialog) && clock_now() < deadline) {
         MSG m{};
         bool got;
         {
@@ -103,9 +103,20 @@ INT_PTR run_modal(HWND dialog, MessageFilter filter) {
             continue;
         }
         task_mark_started();
+        if (clock_is_virtual() && deadline != UINT64_MAX) {
+            // Let the others finish what they do, then move time on to
+            // what falls due next.
+            wm::settle(*q, 2000);
+            wm::Lock lock(wm::mutex());
+            if (wm::queue_has_work(*q, clock_now())) continue;
+            std::uint64_t next = std::min(wm::next_timer_due_all(), deadline);
+            lock.unlock();
+            if (next > clock_now()) clock_set(next);
+            continue;
+        }
         wm::Lock lock(wm::mutex());
         if (wm::queue_has_work(*q, clock_now())) continue;
-        wm::idle_wait(lock, *q, wm::next_timer_due(*q));
+        wm::idle_wait(lock, *q, std::min(wm::next_timer_due(*q), deadline));
     }
     Dialog* d = dialog_of(dialog);
     return d ? d->result : -1;

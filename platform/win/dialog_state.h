@@ -43,8 +43,12 @@ HWND create_dialog(HINSTANCE instance, const SkDialogTemplate* tpl, const std::s
 // A look at each message of a modal loop before the dialog manager's;
 // true: it was taken.
 using MessageFilter = bool (*)(HWND dialog, const MSG& msg);
-// The modal loop of DialogBox: until EndDialog, or WM_QUIT (posted again).
-INT_PTR run_modal(HWND dialog, MessageFilter filter = nullptr);
+// The modal loop of DialogBox: until EndDialog, WM_QUIT (posted again)
+// or the clock's `deadline` (in virtual time the clock moves on to what
+// falls due next while the loop is idle, as a scripted wait needs). A
+// dialog still up when the UI driver's script that ran at its opening
+// ends is ended with -1.
+INT_PTR run_modal(HWND dialog, MessageFilter filter = nullptr, std::uint64_t deadline = UINT64_MAX);
 // DialogBox itself: the owner disabled, the loop, the dialog destroyed.
 INT_PTR modal_dialog(HINSTANCE instance, const SkDialogTemplate* tpl, const std::string& name, HWND owner,
                      DLGPROC proc, LPARAM param, MessageFilter filter = nullptr);

@@ -1,7 +1,12 @@
 #include "message_box.h"
 
-#include "gdi.h"
+#include "dialog.h"
 #include "picture_window.h"
+#include "dialog_state.h"
+#include "gdi_dc.h"
+#include "gdi_drawtext.h"
+#include "gdi_objects.h"
+
 #include "input.h"
 #include "journal.h"
 #include "paint.h"
@@ -33,6 +38,7 @@ namespace {
 // A journal that a runaway loop of boxes fills stops growing here.
 constexpr size_t kMaxJournal = 1000;
 constexpr WORD kTextId = 0xFFFF;
+constexpr WORD kIconId = 0xFFFE;
 
 struct State {
     std::mutex mutex;
@@ -121,12 +127,12 @@ void append_journal_file(const MessageBoxRecord& r) {
     ::close(fd);
 }
 
-// One box's state, reached from its window through GWL_USERDATA.
+// One box's state, the parameter of its dialog.
 struct Box {
     int answer = 0;
     bool done = false;
     UINT style = 0;
-    unsigned scripts_ended = 0;  // the driver's count when the box opened
+    int def_id = IDOK;
 };
 
 int cancel_answer(UINT style) {
@@ -136,122 +142,30 @@ int cancel_answer(UINT style) {
     return b.size() == 1 ? b[0] : 0;
 }
 
-Box* box_of(HWND hwnd) { return reinterpret_cast<Box*>(GetWindowLongPtrA(hwnd, GWL_USERDATA)); }
-
-LRESULT CALLBACK box_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    Box* box = box_of(hwnd);
+// The box's dialog procedure: a button answers; Escape and Close answer
+// Cancel where the box has it (or OK alone), else nothing.
+BOOL CALLBACK box_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_COMMAND:
-        if (box && !box->done && LOWORD(wp) != kTextId) {
-            int id = LOWORD(wp);
-            if (id == IDCANCEL && !cancel_answer(box->style)) return 0;
-            box->answer = id;
-            box->done = true;
-        }
-        return 0;
-    case WM_CLOSE:
-        if (box && !box->done && cancel_answer(box->style)) {
-            box->answer = cancel_answer(box->style);
-            box->done = true;
-        }
-        return 0;
-    default: return DefWindowProcA(hwnd, msg, wp, lp);
+    case WM_INITDIALOG: {
+        auto* box = reinterpret_cast<Box*>(lp);
+        SetWindowLongPtrA(hwnd, GWL_USERDATA, lp);
+        SendMessageA(hwnd, DM_SETDEFID, static_cast<WPARAM>(box->def_id), 0);
+        if (HWND def = GetDlgItem(hwnd, box->def_id)) goto_dialog_control(hwnd, def);
+        return FALSE;
     }
-}
-
-// The box's text, in the plain message font, broken at blanks.
-LRESULT CALLBACK text_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg != WM_PAINT) return DefWindowProcA(hwnd, msg, wp, lp);
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    RECT r;
-    GetClientRect(hwnd, &r);
-    SelectObject(dc, gdi::look::menu_font());
-    gdi::look::static_text(dc, r, win::window_text(hwnd), DT_WORDBREAK | DT_NOPREFIX | DT_LEFT, false);
-    EndPaint(hwnd, &ps);
-    return 0;
-}
-
-// The box's buttons: Enter and Space press the focused one, Escape cancels.
-// The focused button is the default one and shows it.
-LRESULT CALLBACK button_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    HWND parent = GetParent(hwnd);
-    int id = GetDlgCtrlID(hwnd);
-    switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        RECT r;
-        GetClientRect(hwnd, &r);
-        SelectObject(dc, gdi::look::menu_font());
-        gdi::look::Button b;
-        b.text = win::window_text(hwnd);
-        b.focused = b.is_default = GetFocus() == hwnd;
-        b.pushed = GetCapture() == hwnd;
-        gdi::look::push_button(dc, r, b);
-        EndPaint(hwnd, &ps);
-        return 0;
+    case WM_COMMAND: {
+        auto* box = reinterpret_cast<Box*>(GetWindowLongPtrA(hwnd, GWL_USERDATA));
+        int id = LOWORD(wp);
+        if (!box || box->done || id == kTextId || HIWORD(wp) != BN_CLICKED) return TRUE;
+        if (id == IDCANCEL) id = cancel_answer(box->style);
+        if (!id) return TRUE;
+        box->answer = id;
+        box->done = true;
+        EndDialog(hwnd, id);
+        return TRUE;
     }
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: InvalidateRect(hwnd, nullptr, FALSE); return 0;
-    case WM_LBUTTONDOWN:
-        SetCapture(hwnd);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_LBUTTONUP: {
-        bool had = GetCapture() == hwnd;
-        ReleaseCapture();
-        InvalidateRect(hwnd, nullptr, FALSE);
-        RECT r;
-        GetClientRect(hwnd, &r);
-        POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-        if (had && p.x >= 0 && p.y >= 0 && p.x < r.right && p.y < r.bottom)
-            SendMessageA(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), static_cast<LPARAM>(hwnd));
-        return 0;
+    default: return FALSE;
     }
-    case WM_KEYDOWN:
-        if (wp == VK_RETURN || wp == VK_SPACE)
-            SendMessageA(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), static_cast<LPARAM>(hwnd));
-        else if (wp == VK_ESCAPE) SendMessageA(parent, WM_COMMAND, IDCANCEL, 0);
-        else if (wp == VK_TAB || wp == VK_RIGHT || wp == VK_LEFT) {
-            HWND next = GetWindow(hwnd, (wp == VK_LEFT) ? GW_HWNDPREV : GW_HWNDNEXT);
-            if (!next || GetDlgCtrlID(next) == kTextId) next = GetWindow(hwnd, (wp == VK_LEFT) ? GW_HWNDLAST : GW_HWNDFIRST);
-            if (next && GetDlgCtrlID(next) == kTextId) next = GetWindow(next, GW_HWNDNEXT);
-            if (next) SetFocus(next);
-        }
-        return 0;
-    case WM_CHAR: {
-        // A button's mnemonic answers from any button of the box.
-        char c = static_cast<char>(std::toupper(static_cast<unsigned char>(wp)));
-        for (HWND b = GetWindow(parent, GW_CHILD); b; b = GetWindow(b, GW_HWNDNEXT)) {
-            char text[32];
-            GetWindowTextA(b, text, sizeof text);
-            const char* amp = std::strchr(text, '&');
-            if (amp && std::toupper(static_cast<unsigned char>(amp[1])) == c)
-                SendMessageA(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(b)), 0), static_cast<LPARAM>(b));
-        }
-        return 0;
-    }
-    default: return DefWindowProcA(hwnd, msg, wp, lp);
-    }
-}
-
-void register_classes() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = box_proc;
-        wc.hbrBackground = COLOR_BTNFACE + 1;
-        wc.hCursor = LoadCursorA(0, IDC_ARROW);
-        wc.lpszClassName = "SkMessageBox";
-        register_system_class(&wc);
-        wc.lpfnWndProc = button_proc;
-        wc.lpszClassName = "SkBoxButton";
-        register_system_class(&wc);
-        wc.lpfnWndProc = text_proc;
-        wc.lpszClassName = "SkBoxText";
-        register_system_class(&wc);
-    });
 }
 
 // Windows that a box disables while it is up: its owner's top-level window,
@@ -272,37 +186,74 @@ std::vector<HWND> disable_for(HWND owner, UINT style) {
     return out;
 }
 
-HWND make_box(HWND owner, const MessageBoxRecord& r, Box* box) {
-    register_classes();
-    auto buttons = buttons_of(r.style);
-    int bw = 75, bh = 23, gap = 6;
-    int text_w = std::min(400, std::max(120, static_cast<int>(r.text.size()) * 6));
-    int width = std::max(text_w + 40, static_cast<int>(buttons.size()) * (bw + gap) + 24);
-    int lines = 1 + static_cast<int>(std::count(r.text.begin(), r.text.end(), '\n')) + static_cast<int>(r.text.size()) / 64;
-    int height = 19 + 6 + 16 + lines * 13 + 16 + bh + 16;
-    int sx = GetSystemMetrics(SM_CXSCREEN), sy = GetSystemMetrics(SM_CYSCREEN);
-    HWND hwnd = CreateWindowExA(WS_EX_DLGMODALFRAME, "SkMessageBox", r.caption.c_str(),
-                                WS_POPUP | WS_CAPTION | WS_SYSMENU, (sx - width) / 2, (sy - height) / 2, width,
-                                height, owner, 0, 0, nullptr);
-    if (!hwnd) return 0;
-    SetWindowLongPtrA(hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(box));
-    RECT c;
-    GetClientRect(hwnd, &c);
-    CreateWindowA("SkBoxText", r.text.c_str(), WS_CHILD | WS_VISIBLE, 16, 16, c.right - 32, lines * 13, hwnd,
-                  static_cast<HMENU>(kTextId), 0, nullptr);
-    int total = static_cast<int>(buttons.size()) * bw + static_cast<int>(buttons.size() - 1) * gap;
-    int x = (c.right - total) / 2, y = c.bottom - bh - 12;
-    HWND def = 0;
-    int def_id = msgbox_default_answer(r.style);
-    for (int id : buttons) {
-        HWND b = CreateWindowA("SkBoxButton", button_text(id), WS_CHILD | WS_VISIBLE | WS_TABSTOP, x, y, bw, bh, hwnd,
-                               static_cast<HMENU>(id), 0, nullptr);
-        if (id == def_id) def = b;
-        x += bw + gap;
+LPCSTR icon_of(UINT style) {
+    switch (style & MB_ICONMASK) {
+    case MB_ICONHAND: return IDI_HAND;
+    case MB_ICONQUESTION: return IDI_QUESTION;
+    case MB_ICONEXCLAMATION: return IDI_EXCLAMATION;
+    case MB_ICONASTERISK: return IDI_ASTERISK;
+    default: return nullptr;
     }
-    ShowWindow(hwnd, SW_SHOW);
-    if (def) SetFocus(def);
-    gdi::shot_modal(hwnd);
+}
+
+// The box as a dialog of the dialog manager: its text wrapped at a width
+// that keeps it on the screen, an icon before it, the buttons centred
+// below, in 8-point MS Sans Serif as Windows 95 draws boxes.
+HWND make_box(HWND owner, const MessageBoxRecord& r, Box* box) {
+    auto buttons = buttons_of(r.style);
+    LOGFONTA lf{};
+    lf.lfHeight = -11;
+    lf.lfWeight = 400;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "MS Sans Serif");
+    HFONT font = CreateFontIndirectA(&lf);
+    SIZE u = font_base_units(font);
+    HDC dc = GetDC(0);
+    HGDIOBJ old = SelectObject(dc, font);
+    RECT text{0, 0, 0, 0};
+    DrawTextA(dc, r.text.c_str(), -1, &text, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+    int limit = GetSystemMetrics(SM_CXSCREEN) * 5 / 8;
+    if (text.right > limit) {
+        text = RECT{0, 0, limit, 0};
+        DrawTextA(dc, r.text.c_str(), -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(0, dc);
+    DeleteObject(font);
+    // Pixels into dialog units, rounded up.
+    auto du_x = [&](LONG px) { return static_cast<short>((px * 4 + u.cx - 1) / u.cx); };
+    auto du_y = [&](LONG px) { return static_cast<short>((px * 8 + u.cy - 1) / u.cy); };
+    LPCSTR icon = icon_of(r.style);
+    short icon_w = icon ? du_x(32) : 0;
+    short tx = static_cast<short>(icon ? 7 + icon_w + 7 : 7), tw = du_x(text.right), th = du_y(text.bottom);
+    short text_h = std::max<short>(th, icon ? du_y(32) : 0);
+    short n = static_cast<short>(buttons.size());
+    short row = static_cast<short>(n * 50 + (n - 1) * 4);
+    short cx = static_cast<short>(std::max<int>(tx + tw + 7, row + 14));
+    short cy = static_cast<short>(7 + text_h + 7 + 14 + 7);
+    std::vector<SkDialogItem> items;
+    constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+    if (icon) items.push_back(SkDialogItem{"STATIC", "", kIconId, kChild | SS_ICON, 0, 7, 7, icon_w, du_y(32)});
+    items.push_back(SkDialogItem{"STATIC", r.text.c_str(), kTextId, kChild | SS_LEFT | SS_NOPREFIX, 0, tx,
+                                 static_cast<short>(7 + (text_h - th) / 2), static_cast<short>(tw + 1), th});
+    short x = static_cast<short>((cx - row) / 2);
+    for (int id : buttons) {
+        bool first = items.size() == (icon ? 2u : 1u);
+        items.push_back(SkDialogItem{"BUTTON", button_text(id), static_cast<WORD>(id),
+                                     kChild | WS_TABSTOP | (first ? WS_GROUP : 0u), 0, x,
+                                     static_cast<short>(cy - 7 - 14), 50, 14});
+        x = static_cast<short>(x + 54);
+    }
+    SkDialogTemplate t{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_VISIBLE |
+                           ((r.style & MB_SYSTEMMODAL) ? DS_SYSMODAL : 0u),
+                       (r.style & MB_SYSTEMMODAL) ? WS_EX_TOPMOST : 0u, 0, 0, cx, cy, r.caption.c_str(), nullptr,
+                       nullptr, 8, "MS Sans Serif", items.data(), items.size()};
+    box->def_id = msgbox_default_answer(r.style);
+    HWND hwnd = CreateDialogIndirectParamA(0, &t, owner, box_proc, reinterpret_cast<LPARAM>(box));
+    if (hwnd && icon) SendDlgItemMessageA(hwnd, kIconId, STM_SETICON, LoadIconA(0, icon), 0);
+    if (hwnd) {
+        UpdateWindow(hwnd);
+        gdi::shot_modal(hwnd);
+    }
     return hwnd;
 }
 
@@ -434,7 +385,6 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
         journal_add("box \"" + journal_escape(r.caption) + "\" \"" + journal_escape(r.text) + "\"");
         Box box;
         box.style = style;
-        box.scripts_ended = ui_scripts_ended();
         std::vector<HWND> disabled = disable_for(owner, style);
         for (HWND h : disabled) EnableWindow(h, FALSE);
         HWND hwnd = make_box(owner, r, &box);
@@ -445,16 +395,14 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
         if (source == Source::script) {
             // The box stays up for the time the script gives, then takes its
             // answer unless something (a click) answered it first.
-            pump_until(clock_now() + planned.after_ms, [](void* p) { return static_cast<Box*>(p)->done; }, &box);
+            if (hwnd) dlg::run_modal(hwnd, nullptr, clock_now() + planned.after_ms);
             if (!box.done) {
                 box.answer = planned.button;
                 box.done = true;
             }
         } else {
-            pump_until(UINT64_MAX, [](void* p) {
-                auto* b = static_cast<Box*>(p);
-                return b->done || !ui_driver_active() || ui_scripts_ended() != b->scripts_ended;
-            }, &box);
+            // The driver answers it, or its script ends without doing so.
+            if (hwnd) dlg::run_modal(hwnd);
             if (!box.done) unscripted = true;
         }
         r.answer = box.done ? box.answer : 0;

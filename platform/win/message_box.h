@@ -1,6 +1,9 @@
-// MessageBox. A box is a real modal window (class "SkMessageBox", its
-// buttons children with the answers' ids, its text a child with id 0xFFFF)
-// whose loop runs the caller's messages and timers while it is up; its
+// MessageBox. A box is a modal dialog of the dialog manager (dialog.h): its
+// buttons are BUTTONs with the answers' ids and their mnemonics, its text a
+// STATIC with id 0xFFFF and its icon one with id 0xFFFE; Enter takes the
+// default button, Escape and Close answer Cancel where the box has it (OK
+// when OK is its only button). Its loop runs the caller's messages and
+// timers while it is up; its
 // owner (and, for MB_TASKMODAL, every top-level window of the task) is
 // disabled meanwhile. Every box is recorded in a journal (owner, text,
 // caption, style, answer; also in the UI journal, journal.h) and answered:

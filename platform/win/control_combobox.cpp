@@ -192,6 +192,12 @@ void paint(HWND hwnd, Combo& c) {
 
 void create(HWND hwnd, Combo& c, const CREATESTRUCTA* cs) {
     DWORD style = ctl::style_of(hwnd);
+    // The scroll bar and border a template gives a combo box are its
+    // list's; the combo itself draws its own sunken field.
+    if (style & (WS_VSCROLL | WS_HSCROLL | WS_BORDER)) {
+        SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(style & ~(WS_VSCROLL | WS_HSCROLL | WS_BORDER)));
+        SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
     DWORD k = style & 3;
     c.drop_height = cs ? cs->cy : 100;
     c.field_height = ctl::line_height(0) + 8;

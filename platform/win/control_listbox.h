@@ -40,6 +40,8 @@ void update_scroll(HWND hwnd, ListBox& lb);
 // LB_DIR: adds what the DOS stand-in lists for the spec; the last index
 // added, LB_ERR when the path is bad.
 LRESULT add_directory(HWND hwnd, UINT attributes, const char* spec);
+// DOS wildcards without regard to case ("*.*" takes every name).
+bool dos_matches(const std::string& name, const std::string& pattern);
 // A combo box makes its list with itself as the creation parameter; the
 // list then tells the combo, and its owner-drawn items are the combo's.
 // What the list tells the combo when a click in it ends.

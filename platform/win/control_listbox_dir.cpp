@@ -47,6 +47,8 @@ bool part_matches(const std::string& name, const std::string& pat) {
     return i == name.size();
 }
 
+}  // namespace
+
 bool dos_matches(const std::string& name, const std::string& pattern) {
     auto split = [](const std::string& s) {
         size_t dot = s.rfind('.');
@@ -59,6 +61,8 @@ bool dos_matches(const std::string& name, const std::string& pattern) {
     if (name == "." || name == "..") return pattern == "*.*" || pattern == "*";
     return part_matches(n, pn) && part_matches(e, pe);
 }
+
+namespace {
 
 struct Entry {
     std::string text;

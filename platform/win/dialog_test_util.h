@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,6 +49,14 @@ inline win::UiResult run_with_script(HWND window, std::function<void()> work, co
     pending_work() = std::move(work);
     PostMessageA(window, kRun, 0, 0);
     return win::ui_run(script);
+}
+
+// A script line that keeps a picture of the window for a person to look
+// at, when SK_DIALOG_SHOTS names a folder; else nothing.
+inline std::string shot_line(const std::string& selector, const std::string& name) {
+    const char* dir = std::getenv("SK_DIALOG_SHOTS");
+    if (!dir || !*dir) return "";
+    return "shot " + selector + " " + std::string(dir) + "/" + name + "\n";
 }
 
 // Commands a dialog procedure saw, as "id:code".

@@ -1,6 +1,8 @@
 // Focus, activation, capture, the keyboard and the mouse (see input.h).
 #include "input.h"
 
+#include <strings.h>
+
 #include "clock.h"
 #include "hooks.h"
 #include "journal.h"
@@ -279,6 +281,17 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
 
 namespace {
 
+// Group boxes and static controls without SS_NOTIFY answer HTTRANSPARENT
+// to hit testing: a click goes to what lies below them. They are the
+// stand-in's own classes, so their answer is known here under the lock.
+bool transparent_to_clicks(const Window& w) {
+    if (!w.cls) return false;
+    const char* n = w.cls->name.c_str();
+    if (strcasecmp(n, "button") == 0) return (w.style & 0xF) == 0x7;  // BS_GROUPBOX
+    if (strcasecmp(n, "static") == 0) return !(w.style & 0x100);      // SS_NOTIFY
+    return false;
+}
+
 // The deepest visible window under a screen point; a disabled child gives
 // its parent, as WindowFromPoint does.
 HWND window_at(POINT screen) {
@@ -297,6 +310,7 @@ HWND window_at(POINT screen) {
             for (HWND c : fw->children) {
                 Window* cw = get(c);
                 if (!cw || !(cw->style & WS_VISIBLE) || !win::rect_contains(cw->rect, local)) continue;
+                if (transparent_to_clicks(*cw)) continue;
                 if (cw->style & WS_DISABLED) break;
                 found = c;
                 deeper = true;

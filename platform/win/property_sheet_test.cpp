@@ -125,6 +125,7 @@ TEST_F(SheetTest, PagesHearOfEverySwitchAndApplyInWindowsOrder) {
         click title="Test Properties"/class=SkSheetTab,title="Two"
         expect title="Test Properties"/template=Page2 shown
         text title="Test Properties"/template=Page2/id=201 "bad"
+    )" + dlgtest::shot_line("title=\"Test Properties\"", "sheet.png") + R"(
         click title="Test Properties"/class=SkSheetTab,title="Three"
         expect title="Test Properties"/template=Page2 shown
         expect title="Test Properties"/template=Page2/id=201 focused

@@ -229,11 +229,6 @@ LRESULT def_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             menu_loop(top_level_of(hwnd), -1, true);
         }
         return 0;
-    case WM_NCLBUTTONDOWN:
-        // A press on the window's own scroll bar is followed until its
-        // release (scroll_bars.h).
-        if (wp == HTVSCROLL || wp == HTHSCROLL) scroll::nc_click(hwnd, wp, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-        return 0;
     case WM_CANCELMODE:
         if (GetCapture() == hwnd) ReleaseCapture();
         return 0;
@@ -254,6 +249,10 @@ LRESULT def_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCLBUTTONDOWN:
         if (wp == HTMENU) {
             menu_loop(hwnd, menu_bar_item_at(hwnd, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}), false);
+        } else if (wp == HTVSCROLL || wp == HTHSCROLL) {
+            // A press on the window's own scroll bar is followed until its
+            // release (scroll_bars.h).
+            scroll::nc_click(hwnd, wp, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
         } else if (wp == HTCLOSE || wp == HTMINBUTTON || wp == HTMAXBUTTON) {
             // The button acts when it is released over it.
             t_pressed = Pressed{hwnd, static_cast<LRESULT>(wp)};

@@ -5,6 +5,7 @@
 
 #include "module_bits.h"
 
+#include "dialog.h"
 #include "queue.h"
 #include "task.h"
 #include "window.h"
@@ -28,6 +29,21 @@ LRESULT CALLBACK Win16Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 Win16Seen Win16Last() { return g_seen; }
+
+BOOL CALLBACK Win16DlgProc(HWND, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_INITDIALOG) return TRUE;
+    if (msg == WM_COMMAND) {
+        g_seen = Win16Seen{msg, wp, lp, g_seen.count + 1};
+        return TRUE;
+    }
+    return FALSE;
+}
+
+UINT Win16GetDlgItemInt(HWND dialog, int id, BOOL* ok, BOOL is_signed) { return GetDlgItemInt(dialog, id, ok, is_signed); }
+
+LRESULT Win16SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wp, LPARAM lp) {
+    return SendDlgItemMessageA(dialog, id, msg, wp, lp);
+}
 
 LRESULT Win16Send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return SendMessageA(hwnd, msg, wp, lp); }
 BOOL Win16Post(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return PostMessageA(hwnd, msg, wp, lp); }

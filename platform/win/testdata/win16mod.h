@@ -23,4 +23,9 @@ DWORD Win16Version();
 void Win16CountSlowly(int times);
 long Win16Counter();
 void Win16ResetCounter();
+// Dialogs from 16-bit code: a dialog procedure that keeps what it was
+// given, and the dialog manager's calls made from here.
+BOOL CALLBACK Win16DlgProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+UINT Win16GetDlgItemInt(HWND dialog, int id, BOOL* ok, BOOL is_signed);
+LRESULT Win16SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wp, LPARAM lp);
 }

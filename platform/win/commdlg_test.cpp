@@ -149,6 +149,7 @@ TEST_F(CommDlgTest, ColourFontAndPrinterComeFromTheirFields) {
     cf.nSizeMax = 24;
     u = dlgtest::run_with_script(main, [&] { r = ChooseFontA(&cf); }, R"(
         wait-for title="Font"
+    )" + dlgtest::shot_line("title=\"Font\"", "font.png") + R"(
         text title="Font"/id=1136 "Courier New"
         text title="Font"/id=1137 "Bold"
         text title="Font"/id=1138 "30"
@@ -179,6 +180,7 @@ TEST_F(CommDlgTest, ColourFontAndPrinterComeFromTheirFields) {
     pd.nCopies = 1;
     u = dlgtest::run_with_script(main, [&] { r = PrintDlgA(&pd); }, R"(
         wait-for title="Print"
+    )" + dlgtest::shot_line("title=\"Print\"", "print.png") + R"(
         click title="Print"/id=1058
         text title="Print"/id=1152 "2"
         text title="Print"/id=1153 "3"

@@ -135,6 +135,7 @@ LRESULT def_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         Lock lock(mutex());
         if (Window* w = get(hwnd)) {
             w->nc_dirty = true;
+            w->caption_active = wp != 0;
             if (w->queue) notify(*w->queue);
         }
         return TRUE;

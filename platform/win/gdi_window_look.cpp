@@ -54,7 +54,7 @@ look::Frame frame_of(HWND hwnd) {
     f.style = g.style;
     f.ex_style = g.ex_style;
     f.child = (g.style & WS_CHILD) != 0;
-    f.active = GetActiveWindow() == hwnd;
+    f.active = f.child ? g.caption_active : GetActiveWindow() == hwnd;
     f.title = win::window_text(hwnd);
     f.client_known = true;
     f.client = RECT{g.client.left - g.window.left, g.client.top - g.window.top, g.client.right - g.window.left,

@@ -499,6 +499,17 @@ int GetModuleUsage(HINSTANCE h) {
     return mod ? static_cast<int>(mod->refs) : 0;
 }
 
+HMODULE win::module_of_address(const void* address) {
+    Dl_info info{};
+    if (!address || ::dladdr(address, &info) == 0) return 0;
+    if (info.dli_fbase == module_base(kMainModule)) return kMainModule;
+    std::lock_guard lock(g_mutex);
+    auto& m = modules();
+    for (size_t i = 0; i < m.size(); ++i)
+        if (m[i].dl && m[i].base == info.dli_fbase) return handle_of(i);
+    return 0;
+}
+
 std::string win::module_name(HINSTANCE h) {
     if (h == kMainModule || h == 0) return "";
     std::lock_guard lock(g_mutex);

@@ -75,6 +75,12 @@ const void* module_base(HMODULE module);
 // 11 not loadable). FreeLibrary unloads it.
 HINSTANCE load_program_module(std::string_view name, HINSTANCE* previous);
 
+// The module whose code or data holds `address`: a loaded DLL or program
+// instance, the process's own program (GetModuleHandle(NULL)) for the
+// executable, 0 for anything else (the stand-ins' own libraries). The
+// framework stand-in finds by it whose resources a caller means.
+HMODULE module_of_address(const void* address);
+
 // The lower-case name of a loaded module ("news"); every instance of a
 // program has the same one. Empty for a handle that is no module.
 std::string module_name(HINSTANCE module);

@@ -218,6 +218,7 @@ bool window_geometry(HWND hwnd, WindowGeometry* out) {
     out->style = w->style;
     out->ex_style = w->ex_style;
     out->visible = wm::visible_on_screen(*w);
+    out->caption_active = w->caption_active;
     return true;
 }
 

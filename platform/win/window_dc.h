@@ -51,6 +51,7 @@ struct WindowGeometry {
     DWORD style = 0;
     DWORD ex_style = 0;
     bool visible = false;  // it and its ancestors
+    bool caption_active = false;  // as WM_NCACTIVATE last left it
 };
 bool window_geometry(HWND hwnd, WindowGeometry* out);
 

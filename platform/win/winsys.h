@@ -7,6 +7,7 @@
 #include "input.h"
 #include "journal.h"
 #include "last_error.h"
+#include "mdi.h"
 #include "menu.h"
 #include "message_box.h"
 #include "messages.h"

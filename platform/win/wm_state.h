@@ -100,6 +100,9 @@ struct Window {
     Region update;  // client coordinates
     bool erase = false;
     bool nc_dirty = false;
+    // The state WM_NCACTIVATE last gave the caption: a child's caption (an
+    // MDI child's) shows active by it, as a top-level one by activation.
+    bool caption_active = false;
     std::shared_ptr<Queue> queue;
     HTASK task = 0;
     int show_state = 0;  // SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED

@@ -1,0 +1,15 @@
+#include "afx_object.h"
+
+const CRuntimeClass CObject::runtime_class = {"CObject", static_cast<int>(sizeof(CObject)), nullptr, nullptr};
+
+const CRuntimeClass* CObject::GetRuntimeClass() const { return &runtime_class; }
+
+BOOL CObject::IsKindOf(const CRuntimeClass* cls) const { return GetRuntimeClass()->IsDerivedFrom(cls); }
+
+CObject* CRuntimeClass::CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
+
+BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {
+    for (const CRuntimeClass* c = this; c; c = c->m_pBaseClass)
+        if (c == base) return TRUE;
+    return FALSE;
+}

@@ -51,8 +51,9 @@ BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void* extra, AfxCmdHandlerInfo* inf
         return TRUE;
     }
     afx::Call call{WM_COMMAND, 0, 0, id, extra};
-    // An update handler that passes the question on has not answered it.
-    return DispatchEntry(e, call, 0) != 0 || code != CN_UPDATE_COMMAND_UI;
+    // An update handler that passes the question on has not answered it,
+    // nor has an ON_COMMAND_EX handler that answered FALSE.
+    return DispatchEntry(e, call, 0) != 0;
 }
 
 HINSTANCE CCmdTarget::GetResourceModule() const {

@@ -29,8 +29,8 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
     ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
-    ON_COMMAND(ID_VIEW_TOOLBAR, OnViewToolBar)
-    ON_COMMAND(ID_VIEW_STATUS_BAR, OnViewStatusBar)
+    ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
+    ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
@@ -68,8 +68,9 @@ BOOL CFrameWnd::Create(LPCSTR class_name, LPCSTR title, DWORD style, const RECT&
         return FALSE;
     }
     m_strTitle = title ? title : "";
-    if (!CreateEx(ex_style, class_name, title, style, rect.left, rect.top, rect.right - rect.left,
-                  rect.bottom - rect.top, parent ? parent->m_hWnd : 0, menu, context)) {
+    afx::CreatePlace at = afx::create_place(rect);
+    if (!CreateEx(ex_style, class_name, title, style, at.x, at.y, at.cx, at.cy, parent ? parent->m_hWnd : 0, menu,
+                  context)) {
         // The frame has deleted itself; the menu belonged to no window yet.
         if (menu) ::DestroyMenu(menu);
         return FALSE;
@@ -274,18 +275,12 @@ void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* ui) {
     ui->SetCheck((bar->GetStyle() & WS_VISIBLE) != 0);
 }
 
-void CFrameWnd::OnViewToolBar() {
-    if (CWnd* bar = GetDescendantWindow(static_cast<int>(ID_VIEW_TOOLBAR))) {
-        bar->ShowWindow((bar->GetStyle() & WS_VISIBLE) ? SW_HIDE : SW_SHOWNORMAL);
-        RecalcLayout();
-    }
-}
-
-void CFrameWnd::OnViewStatusBar() {
-    if (CWnd* bar = GetDescendantWindow(static_cast<int>(ID_VIEW_STATUS_BAR))) {
-        bar->ShowWindow((bar->GetStyle() & WS_VISIBLE) ? SW_HIDE : SW_SHOWNORMAL);
-        RecalcLayout();
-    }
+BOOL CFrameWnd::OnBarCheck(UINT id) {
+    CWnd* bar = GetDescendantWindow(static_cast<int>(id));
+    if (!bar) return FALSE;
+    bar->ShowWindow((bar->GetStyle() & WS_VISIBLE) ? SW_HIDE : SW_SHOWNORMAL);
+    RecalcLayout();
+    return TRUE;
 }
 
 void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* ui) {

@@ -115,8 +115,9 @@ protected:
     afx_msg LRESULT OnSetMessageString(WPARAM wp, LPARAM lp);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wp, LPARAM lp);
     afx_msg void OnUpdateControlBarMenu(CCmdUI* ui);
-    afx_msg void OnViewToolBar();
-    afx_msg void OnViewStatusBar();
+    // Shows or hides the bar whose id the command has; FALSE when this
+    // frame has no such bar, so that the command goes on along the route.
+    afx_msg BOOL OnBarCheck(UINT id);
     afx_msg void OnUpdateKeyIndicator(CCmdUI* ui);
     afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
     DECLARE_MESSAGE_MAP()

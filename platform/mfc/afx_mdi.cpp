@@ -226,10 +226,11 @@ BOOL CMDIChildWnd::Create(LPCSTR class_name, LPCSTR title, DWORD style, const RE
     cs.lpszClass = class_name;
     cs.lpszName = title;
     cs.style = static_cast<LONG>(style);
-    cs.x = rect.left;
-    cs.y = rect.top;
-    cs.cx = rect.right - rect.left;
-    cs.cy = rect.bottom - rect.top;
+    afx::CreatePlace at = afx::create_place(rect);
+    cs.x = at.x;
+    cs.y = at.y;
+    cs.cx = at.cx;
+    cs.cy = at.cy;
     cs.hwndParent = parent->m_hWnd;
     cs.hInstance = GetResourceModule();
     cs.lpCreateParams = context;

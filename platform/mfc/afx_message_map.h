@@ -112,6 +112,10 @@ LRESULT command_range(CCmdTarget* t, const Call& c) {
     return 1;
 }
 template <auto F>
+LRESULT command_ex(CCmdTarget* t, const Call& c) {
+    return (self<F>(t)->*F)(c.id) ? 1 : 0;
+}
+template <auto F>
 LRESULT message(CCmdTarget* t, const Call& c) {
     return (self<F>(t)->*F)(c.wParam, c.lParam);
 }
@@ -125,6 +129,10 @@ LRESULT message(CCmdTarget* t, const Call& c) {
 #define ON_COMMAND_RANGE(first, last, fn)                                                          \
     {WM_COMMAND, CN_COMMAND, static_cast<UINT>(first), static_cast<UINT>(last), afx::Sig::cracked, \
      &afx::mm::command_range<&ThisClass::fn>},
+// BOOL fn(UINT id): FALSE passes the command on along the route.
+#define ON_COMMAND_EX(id, fn)                                                                      \
+    {WM_COMMAND, CN_COMMAND, static_cast<UINT>(id), static_cast<UINT>(id), afx::Sig::cracked,      \
+     &afx::mm::command_ex<&ThisClass::fn>},
 // The handler answers whether the command is enabled (CCmdUI).
 #define ON_UPDATE_COMMAND_UI(id, fn)                                                               \
     {WM_COMMAND, CN_UPDATE_COMMAND_UI, static_cast<UINT>(id), static_cast<UINT>(id),               \

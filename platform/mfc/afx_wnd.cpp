@@ -128,8 +128,9 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
 
 BOOL CWnd::Create(LPCSTR class_name, LPCSTR title, DWORD style, const RECT& r, CWnd* parent, UINT id,
                   CCreateContext* context) {
-    return CreateEx(0, class_name, title, style | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                    parent ? parent->m_hWnd : 0, static_cast<HMENU>(id), context);
+    afx::CreatePlace at = afx::create_place(r);
+    return CreateEx(0, class_name, title, style | WS_CHILD, at.x, at.y, at.cx, at.cy, parent ? parent->m_hWnd : 0,
+                    static_cast<HMENU>(id), context);
 }
 
 BOOL CWnd::CreateEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, int cx, int cy,

@@ -15,6 +15,17 @@ bool unhook_creation(CWnd* w);
 // A message for a window nobody owns: the object being made takes it.
 void attach_late(HWND hwnd);
 
+// A rectangle as CreateWindow's place and size: rectDefault's
+// CW_USEDEFAULT corners give the window system's default place and size.
+struct CreatePlace {
+    int x, y, cx, cy;
+};
+inline CreatePlace create_place(const RECT& r) {
+    if (r.left == CW_USEDEFAULT) return CreatePlace{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
+    auto extent = [](LONG a, LONG b) { return static_cast<int>(static_cast<unsigned>(b) - static_cast<unsigned>(a)); };
+    return CreatePlace{r.left, r.top, extent(r.left, r.right), extent(r.top, r.bottom)};
+}
+
 // Sends a message to a framework window's object directly, as its window
 // procedure would (the current message set for Default).
 LRESULT call_window_proc(CWnd* w, HWND hwnd, UINT message, WPARAM wp, LPARAM lp);

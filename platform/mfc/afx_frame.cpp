@@ -111,6 +111,8 @@ int CFrameWnd::OnCreateHelper(LPCREATESTRUCT cs, CCreateContext* context) {
     if (CWnd::OnCreate(cs) == -1) return -1;
     if (!OnCreateClient(cs, context)) return -1;
     RecalcLayout();
+    // The status bar starts with the idle message, once it exists.
+    ::PostMessageA(m_hWnd, WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
     return 0;
 }
 

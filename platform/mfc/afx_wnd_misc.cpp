@@ -86,29 +86,30 @@ void CWnd::CenterWindow(CWnd* alternate) {
 }
 
 LPCSTR AfxRegisterWndClass(UINT style, HCURSOR cursor, HBRUSH background, HICON icon) {
+    // The names are kept for the life of the process: callers keep the
+    // pointer as a class name.
     static std::mutex mutex;
     static auto* names = new std::set<std::string>();
     char name[64];
     std::snprintf(name, sizeof name, "Afx:%x:%x:%x:%x", style, static_cast<unsigned>(cursor),
                   static_cast<unsigned>(background), static_cast<unsigned>(icon));
     std::lock_guard lock(mutex);
-    auto [it, fresh] = names->insert(name);
-    if (fresh) {
-        // One class for every module of the process, since its procedure
-        // is the framework's own: the values in its name are all it holds.
-        WNDCLASSA wc{};
-        wc.style = style | CS_GLOBALCLASS;
-        wc.lpfnWndProc = AfxWndProc;
-        wc.hInstance = afx::resource_module(__builtin_return_address(0));
-        wc.hCursor = cursor;
-        wc.hbrBackground = background;
-        wc.hIcon = icon;
-        wc.lpszClassName = it->c_str();
-        WNDCLASSA existing{};
-        if (!::GetClassInfoA(wc.hInstance, wc.lpszClassName, &existing) && !::RegisterClassA(&wc)) {
-            names->erase(it);
-            return nullptr;
-        }
-    }
-    return it->c_str();
+    const std::string& kept = *names->insert(name).first;
+    // One class for every module of the process, since its procedure is
+    // the framework's own: the values in its name are all it holds. It
+    // goes with the module it was registered for (a task's program), so it
+    // is registered again for the next one.
+    WNDCLASSA wc{};
+    wc.style = style | CS_GLOBALCLASS;
+    wc.lpfnWndProc = AfxWndProc;
+    wc.hInstance = afx::resource_module(__builtin_return_address(0));
+    wc.hCursor = cursor;
+    wc.hbrBackground = background;
+    wc.hIcon = icon;
+    wc.lpszClassName = kept.c_str();
+    WNDCLASSA existing{};
+    if (!::GetClassInfoA(wc.hInstance, wc.lpszClassName, &existing) && !::RegisterClassA(&wc) &&
+        !::GetClassInfoA(wc.hInstance, wc.lpszClassName, &existing))
+        return nullptr;
+    return kept.c_str();
 }

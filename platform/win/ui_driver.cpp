@@ -17,6 +17,7 @@
 #include <strings.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,27 @@
 
 namespace win {
 namespace {
+
+// The position of the menu bar's item with this text (without '&', case-blind,
+// up to a tab), or -1.
+int bar_item_index(HMENU bar, const std::string& name) {
+    auto plain = [](const std::string& t) {
+        std::string o;
+        for (char c : t) {
+            if (c == '\t') break;
+            if (c != '&') o.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        }
+        return o;
+    };
+    int n = GetMenuItemCount(bar);
+    for (int i = 0; i < n; ++i) {
+        char text[256] = "";
+        GetMenuStringA(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        if (plain(text) == plain(name)) return i;
+    }
+    return -1;
+}
+
 
 std::atomic<int> g_active{0};
 std::atomic<unsigned> g_ended{0};
@@ -299,6 +321,15 @@ struct Runner {
             std::string path = a.args[1].text;
             if (const char* dir = std::getenv("SK_UI_SHOTS"); dir && *dir && path[0] != '/') path = std::string(dir) + "/" + path;
             std::string menu = a.args.size() == 4 ? a.args[3].text : std::string();
+            // A menu opened for the picture is opened as a person opens it:
+            // the program sets its items' states first.
+            if (!menu.empty()) {
+                if (int i = bar_item_index(GetMenu(h), menu); i >= 0) {
+                    SendMessageA(h, WM_INITMENU, GetMenu(h), 0);
+                    SendMessageA(h, WM_INITMENUPOPUP, GetSubMenu(GetMenu(h), i), MAKELPARAM(static_cast<WORD>(i), FALSE));
+                    settle();
+                }
+            }
             if (!window_shot(h, path, menu)) {
                 why = "no picture of " + a.args[0].text;
                 return false;

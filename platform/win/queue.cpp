@@ -74,6 +74,8 @@ void note_mouse(Queue& q, const MSG& m) {
 }
 
 void wait_reply(Lock& lock, Queue& me, const std::shared_ptr<SentMessage>& sm) {
+    // A wake that came before the send is kept for the caller's own wait.
+    const bool pending = me.woken;
     while (!sm->done) {
         if (!me.sent.empty()) {
             serve_sent(lock, me);
@@ -92,6 +94,7 @@ void wait_reply(Lock& lock, Queue& me, const std::shared_ptr<SentMessage>& sm) {
             lock.lock();
         }
     }
+    me.woken = me.woken || pending;
 }
 
 std::map<std::string, UINT, bool (*)(const std::string&, const std::string&)>& registered_messages() {
@@ -142,6 +145,13 @@ void serve_sent(Lock& lock, Queue& q) {
 }
 
 void idle_wait(Lock& lock, Queue& q, std::uint64_t until_ms) {
+    // A wake that came while the thread ran, after its caller last looked
+    // at what it waits for (a modal loop's end, a script's end), is taken
+    // now instead of lost: the caller looks again before it waits.
+    if (q.woken) {
+        q.woken = false;
+        return;
+    }
     q.waiting++;
     q.woken = false;
     state().idle_cv.notify_all();

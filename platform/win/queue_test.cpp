@@ -1,8 +1,10 @@
 #include "wm_test_util.h"
+#include "wm_state.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -120,6 +122,54 @@ TEST_F(QueueTest, SendFromAnotherThreadIsServedWhileTheOwnerWaits) {
     t.join();
     EXPECT_EQ(got.load(), 42);
     EXPECT_NE(log().text().find("w:USER\n"), std::string::npos);
+}
+
+// A stand-in changes what a modal loop waits for and wakes the queue just
+// after the loop looked and found nothing (a UI script ends while a box or
+// dialog checks for it): the wake must not be lost, or the loop sleeps on
+// past its end. Both forms of loop: pump_until with its question, and a
+// loop of its own that looks and then waits, as dialogs and scroll bars do.
+TEST_F(QueueTest, AWakeJustAfterTheLoopLookedEndsItsWait) {
+    struct Waiter {
+        std::atomic<bool> ready{false};
+        std::atomic<int> looks{0};
+        // The change lands after the first look, and its wake before the wait.
+        bool look() {
+            if (looks++ > 0) return ready.load();
+            ready = true;
+            win::wake_queue(0);
+            return false;
+        }
+    };
+    using Loop = void (*)(Waiter&);
+    const Loop loops[] = {
+        [](Waiter& w) { win::pump_until(UINT64_MAX, [](void* p) { return static_cast<Waiter*>(p)->look(); }, &w); },
+        [](Waiter& w) {
+            auto q = win::wm::current_queue();
+            while (!w.look()) {
+                win::wm::Lock lock(win::wm::mutex());
+                if (!win::wm::queue_has_work(*q, win::clock_now())) win::wm::idle_wait(lock, *q, UINT64_MAX);
+            }
+        },
+    };
+    for (Loop loop : loops) {
+        Waiter waiter;
+        std::atomic<bool> returned{false};
+        std::thread t([&] {
+            loop(waiter);
+            returned = true;
+        });
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!returned && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(returned.load()) << "the loop slept through its wake";
+        while (!returned) {  // let a stuck loop go, so that the thread ends
+            win::wake_queue(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        t.join();
+        EXPECT_EQ(waiter.looks.load(), 2);
+    }
 }
 
 TEST_F(QueueTest, PostToAFullQueueIsRefused) {

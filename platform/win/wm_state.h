@@ -53,7 +53,7 @@ struct Queue {
     bool quit = false;
     int quit_code = 0;
     int waiting = 0;  // > 0 while its thread waits with nothing to do
-    bool woken = false;  // told to look again, and not yet awake
+    bool woken = false;  // told to look again and not yet looking: the next wait returns at once
     std::uint64_t wakes = 0;  // how often it was told to look again
     std::atomic<int> busy{0};  // > 0 while its thread runs a window procedure
     std::vector<std::shared_ptr<SentMessage>> serving;

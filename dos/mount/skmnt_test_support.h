@@ -146,6 +146,15 @@ inline RunResult run_skmnt(const std::vector<std::string>& args, const std::vect
     return r;
 }
 
+// How long a test waits for one step of a child skmnt at a terminal (a
+// prompt, the echo turned off, its end). A step may make four RPC calls (a
+// port look-up and an AUTH for each pcnfsd version), and skmnt gives each
+// up to its time-out of 5 s, resends and a last 2 s receive included: about
+// 8 s a call, 32 s a step, before it answers a silent server itself. A
+// wait beyond that fails only for a child that hangs, not for a loaded
+// machine's slow replies.
+inline constexpr int kPtyStepMs = 60000;
+
 // A child skmnt on a pseudo-terminal.
 class PtyChild {
 public:
@@ -167,7 +176,7 @@ public:
     }
     bool started() const { return pid_ > 0; }
     // Reads until the output so far holds text (true) or time runs out.
-    bool wait_for(const std::string& text, int timeout_ms = 15000) {
+    bool wait_for(const std::string& text, int timeout_ms = kPtyStepMs) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         char buf[1024];
         while (out_.find(text, seen_) == std::string::npos) {
@@ -185,7 +194,7 @@ public:
     // Waits until the child has turned the terminal's echo off (it prints
     // a password prompt first and only then reads without echo), so that
     // keys typed after it are not echoed by the terminal itself.
-    bool wait_for_no_echo(int timeout_ms = 15000) {
+    bool wait_for_no_echo(int timeout_ms = kPtyStepMs) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         termios t{};
         while (::tcgetattr(master_, &t) == 0 && (t.c_lflag & ECHO)) {
@@ -195,7 +204,7 @@ public:
         return true;
     }
     // Reads the rest and reaps the child (killed after the time-out).
-    int finish(int timeout_ms = 15000) {
+    int finish(int timeout_ms = kPtyStepMs) {
         drain(master_, out_, timeout_ms);
         status_ = reap(pid_, 5000);
         return status_;

@@ -385,7 +385,10 @@ TEST_F(MountPeer, LoginRefusedThreeTimesAtTheTerminal) {
     EXPECT_TRUE(host_.calls("mount", "MNT").empty());
     auto auth = host_.calls("pcnfsd", "AUTH");
     ASSERT_EQ(auth.size(), 6u);  // version 2, then 1, three times
-    for (const auto& a : auth) EXPECT_EQ(a.get("password"), "nomatch");
+    for (size_t i = 0; i < auth.size(); ++i) {
+        EXPECT_EQ(auth[i].version, i % 2 == 0 ? 2 : 1) << auth[i].line;
+        EXPECT_EQ(auth[i].get("password"), "nomatch");
+    }
 }
 
 }  // namespace

@@ -284,6 +284,50 @@ TEST_F(FakeHostTest, SilentVersion2LogsButNeverAnswers) {
   EXPECT_GE(host_.calls("pcnfsd", "NULL").size(), 1u);
 }
 
+// A client's resend (the same xid from the same caller, right after the
+// call) is served and logged once; the same xid from another caller, or a
+// new xid, is a call of its own.
+TEST_F(FakeHostTest, AResendOfTheCallJustServedIsServedAndLoggedOnce) {
+  config_.tcp = false;
+  ASSERT_TRUE(host_.start(config_)) << host_.error();
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(static_cast<uint16_t>(host_.port("pcnfsd", "udp")));
+  auto null_call = [](uint32_t xid) {
+    // xid, CALL, RPC 2, pcnfsd 2 NULL, AUTH_NONE credential and verifier.
+    const uint32_t words[10] = {xid, 0, 2, PCNFSDPROG, PCNFSDV2, PCNFSD2_NULL, 0, 0, 0, 0};
+    std::vector<uint32_t> call;
+    for (uint32_t w : words) call.push_back(htonl(w));
+    return call;
+  };
+  int a = socket(AF_INET, SOCK_DGRAM, 0), b = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  timeval wait{10, 0};
+  for (int fd : {a, b}) ASSERT_EQ(setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait), 0);
+  auto send_call = [&](int fd, uint32_t xid) {
+    auto call = null_call(xid);
+    const size_t bytes = call.size() * sizeof call[0];
+    return sendto(fd, call.data(), bytes, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) == static_cast<ssize_t>(bytes);
+  };
+  auto reply_xid = [](int fd) {
+    uint32_t reply[16];
+    ssize_t n = recv(fd, reply, sizeof reply, 0);
+    return n >= 4 ? ntohl(reply[0]) : 0u;
+  };
+  ASSERT_TRUE(send_call(a, 7));
+  ASSERT_TRUE(send_call(a, 7));  // the resend
+  ASSERT_TRUE(send_call(a, 8));
+  ASSERT_TRUE(send_call(b, 8));  // another caller's own call
+  EXPECT_EQ(reply_xid(a), 7u);
+  EXPECT_EQ(reply_xid(a), 8u);
+  EXPECT_EQ(reply_xid(b), 8u);  // the host has read every call before it
+  close(a);
+  close(b);
+  EXPECT_EQ(host_.calls("pcnfsd", "NULL").size(), 3u);
+}
+
 TEST_F(FakeHostTest, MountHandsOutHandlesThatNfsAnswersFor) {
   ASSERT_TRUE(host_.start(config_)) << host_.error();
   for (const char* netid : {"udp", "tcp"}) {

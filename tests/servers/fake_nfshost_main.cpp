@@ -9,12 +9,14 @@
 //
 // and removes its registrations on SIGTERM or SIGINT (or when its parent
 // dies), each only while rpcbind still maps it to this host's port: a newer
-// host of the same programs keeps its own. Exit status 0 after a clean stop,
+// host of the same programs keeps its own. A UDP resend of the call just
+// read is served and logged once. Exit status 0 after a clean stop,
 // 2 for a bad configuration, 3 when a transport or registration fails.
 #include <netconfig.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <rpc/rpc.h>
+#include <rpc/svc_dg.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -25,6 +27,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -48,6 +51,50 @@ struct Service {
   void (*dispatch)(svc_req*, SVCXPRT*);
   uint16_t port;  // 0: ephemeral
 };
+
+// The host serves one call at a time, so a UDP call read right after its
+// original (same xid from the same caller, for the same procedure) is the
+// client's resend of a call the host has answered already, or leaves
+// unanswered on purpose. A loaded machine's slow reply brings such resends;
+// like a server's duplicate request cache, the host serves and logs the
+// call once, and the client takes the reply to the original.
+struct LastCall {
+  uint32_t xid = 0;
+  rpcprog_t program = 0;
+  rpcvers_t version = 0;
+  rpcproc_t procedure = 0;
+  std::string caller;
+};
+
+std::map<int, LastCall>& last_calls() {  // by the transport's descriptor
+  static std::map<int, LastCall> calls;
+  return calls;
+}
+
+bool is_resend(const svc_req* rq, SVCXPRT* xprt) {
+  if (std::strcmp(testservers::transport_name(xprt), "udp") != 0) return false;
+  const netbuf* from = svc_getrpccaller(xprt);
+  LastCall now{*__rpcb_get_dg_xidp(xprt), rq->rq_prog, rq->rq_vers, rq->rq_proc,
+               from ? std::string(static_cast<const char*>(from->buf), from->len) : std::string()};
+  LastCall& last = last_calls()[xprt->xp_fd];
+  const bool same = !now.caller.empty() && now.xid == last.xid && now.program == last.program &&
+                    now.version == last.version && now.procedure == last.procedure && now.caller == last.caller;
+  last = std::move(now);
+  return same;
+}
+
+// The services' dispatchers, by program, behind the resend check.
+std::map<rpcprog_t, void (*)(svc_req*, SVCXPRT*)>& dispatchers() {
+  static std::map<rpcprog_t, void (*)(svc_req*, SVCXPRT*)> d;
+  return d;
+}
+
+void dispatch_once(svc_req* rq, SVCXPRT* xprt) {
+  if (is_resend(rq, xprt)) return;
+  auto it = dispatchers().find(rq->rq_prog);
+  if (it != dispatchers().end()) it->second(rq, xprt);
+  else svcerr_noprog(xprt);
+}
 
 struct Registered {
   rpcprog_t program;
@@ -73,7 +120,8 @@ bool answers_null(rpcprog_t program, rpcvers_t version, const char* netid) {
 // be stopping.
 bool register_version(SVCXPRT* xprt, const Service& s, rpcvers_t version, netconfig* nconf) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    if (svc_reg(xprt, s.program, version, s.dispatch, nconf)) return true;
+    dispatchers()[s.program] = s.dispatch;
+    if (svc_reg(xprt, s.program, version, dispatch_once, nconf)) return true;
     if (!answers_null(s.program, version, nconf->nc_netid))
       rpcb_unset(s.program, version, nconf);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -149,13 +149,18 @@ LRESULT pos_changed(CCmdTarget* t, const Call& c) {
     return 0;
 }
 template <auto F>
-LRESULT item_v(CCmdTarget* t, const Call& c) {
-    (self<F>(t)->*F)(static_cast<int>(c.wParam), reinterpret_cast<void*>(c.lParam));
+LRESULT draw_item(CCmdTarget* t, const Call& c) {
+    (self<F>(t)->*F)(static_cast<int>(c.wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(c.lParam));
     return 1;
 }
 template <auto F>
-LRESULT item_i(CCmdTarget* t, const Call& c) {
-    return (self<F>(t)->*F)(static_cast<int>(c.wParam), reinterpret_cast<void*>(c.lParam));
+LRESULT measure_item(CCmdTarget* t, const Call& c) {
+    (self<F>(t)->*F)(static_cast<int>(c.wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(c.lParam));
+    return 1;
+}
+template <auto F>
+LRESULT compare_item(CCmdTarget* t, const Call& c) {
+    return (self<F>(t)->*F)(static_cast<int>(c.wParam), reinterpret_cast<COMPAREITEMSTRUCT*>(c.lParam));
 }
 // WM_MDIACTIVATE, 32-bit: wParam the child losing activation, lParam the
 // one gaining it.
@@ -219,7 +224,29 @@ LRESULT mdi_activate(CCmdTarget* t, const Call& c) {
 #define ON_WM_QUERYENDSESSION() AFX_ON_WM_(WM_QUERYENDSESSION, query_end, OnQueryEndSession)
 #define ON_WM_ENDSESSION() AFX_ON_WM_(WM_ENDSESSION, end_session, OnEndSession)
 #define ON_WM_WINDOWPOSCHANGED() AFX_ON_WM_(WM_WINDOWPOSCHANGED, pos_changed, OnWindowPosChanged)
-#define ON_WM_DRAWITEM() AFX_ON_WM_(WM_DRAWITEM, item_v, OnDrawItem)
-#define ON_WM_MEASUREITEM() AFX_ON_WM_(WM_MEASUREITEM, item_v, OnMeasureItem)
-#define ON_WM_COMPAREITEM() AFX_ON_WM_(WM_COMPAREITEM, item_i, OnCompareItem)
+#define ON_WM_DRAWITEM() AFX_ON_WM_(WM_DRAWITEM, draw_item, OnDrawItem)
+#define ON_WM_MEASUREITEM() AFX_ON_WM_(WM_MEASUREITEM, measure_item, OnMeasureItem)
+#define ON_WM_COMPAREITEM() AFX_ON_WM_(WM_COMPAREITEM, compare_item, OnCompareItem)
 #define ON_WM_MDIACTIVATE() AFX_ON_WM_(WM_MDIACTIVATE, mdi_activate, OnMDIActivate)
+
+// Notifications of the standard controls: void fn().
+#define ON_BN_CLICKED(id, fn) ON_CONTROL(BN_CLICKED, id, fn)
+#define ON_BN_DOUBLECLICKED(id, fn) ON_CONTROL(BN_DOUBLECLICKED, id, fn)
+#define ON_EN_CHANGE(id, fn) ON_CONTROL(EN_CHANGE, id, fn)
+#define ON_EN_UPDATE(id, fn) ON_CONTROL(EN_UPDATE, id, fn)
+#define ON_EN_SETFOCUS(id, fn) ON_CONTROL(EN_SETFOCUS, id, fn)
+#define ON_EN_KILLFOCUS(id, fn) ON_CONTROL(EN_KILLFOCUS, id, fn)
+#define ON_EN_ERRSPACE(id, fn) ON_CONTROL(EN_ERRSPACE, id, fn)
+#define ON_EN_MAXTEXT(id, fn) ON_CONTROL(EN_MAXTEXT, id, fn)
+#define ON_LBN_SELCHANGE(id, fn) ON_CONTROL(LBN_SELCHANGE, id, fn)
+#define ON_LBN_DBLCLK(id, fn) ON_CONTROL(LBN_DBLCLK, id, fn)
+#define ON_LBN_SETFOCUS(id, fn) ON_CONTROL(LBN_SETFOCUS, id, fn)
+#define ON_LBN_KILLFOCUS(id, fn) ON_CONTROL(LBN_KILLFOCUS, id, fn)
+#define ON_LBN_SELCANCEL(id, fn) ON_CONTROL(LBN_SELCANCEL, id, fn)
+#define ON_CBN_SELCHANGE(id, fn) ON_CONTROL(CBN_SELCHANGE, id, fn)
+#define ON_CBN_DBLCLK(id, fn) ON_CONTROL(CBN_DBLCLK, id, fn)
+#define ON_CBN_EDITCHANGE(id, fn) ON_CONTROL(CBN_EDITCHANGE, id, fn)
+#define ON_CBN_SETFOCUS(id, fn) ON_CONTROL(CBN_SETFOCUS, id, fn)
+#define ON_CBN_KILLFOCUS(id, fn) ON_CONTROL(CBN_KILLFOCUS, id, fn)
+#define ON_CBN_DROPDOWN(id, fn) ON_CONTROL(CBN_DROPDOWN, id, fn)
+#define ON_CBN_CLOSEUP(id, fn) ON_CONTROL(CBN_CLOSEUP, id, fn)

@@ -21,6 +21,7 @@ CString framework_string(HINSTANCE module, UINT id) {
         {ID_INDICATOR_REC, "REC"},
         {IDS_UNTITLED, "Untitled"},
         {IDP_PARSE_INT, "Please enter an integer."},
+        {IDP_PARSE_UINT, "Please enter a positive integer."},
         {IDP_PARSE_REAL, "Please enter a number."},
         {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},
         {IDP_PARSE_UINT_RANGE, "Please enter a positive integer between %1 and %2."},

@@ -11,6 +11,7 @@ namespace afx {
 // Ids of texts that programs do not name themselves.
 constexpr UINT IDS_UNTITLED = 0xEF00;
 constexpr UINT IDP_PARSE_INT = 0xF110;
+constexpr UINT IDP_PARSE_UINT = 0xF115;
 constexpr UINT IDP_PARSE_INT_RANGE = 0xF112;
 constexpr UINT IDP_PARSE_UINT_RANGE = 0xF113;
 constexpr UINT IDP_PARSE_STRING_SIZE = 0xF114;

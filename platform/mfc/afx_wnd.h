@@ -18,6 +18,7 @@
 #include "afx_cmd_target.h"
 #include "afx_geometry.h"
 #include "afx_string.h"
+#include "dialog.h"
 #include "input.h"
 #include "message_box.h"
 #include "resource.h"
@@ -28,6 +29,7 @@
 #include "window.h"
 
 class CDC;
+class CDataExchange;
 class CMenu;
 class CFrameWnd;
 class CScrollBar;
@@ -164,11 +166,31 @@ public:
     void DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
     CMenu* GetSystemMenu(BOOL revert) const;
 
-    void SetDlgItemText(int id, LPCSTR text) { ::SetWindowTextA(::GetDlgItem(m_hWnd, id), text); }
+    void SetDlgItemText(int id, LPCSTR text) { ::SetDlgItemTextA(m_hWnd, id, text); }
     int GetDlgItemText(int id, LPSTR buffer, int size) const {
-        return ::GetWindowTextA(::GetDlgItem(m_hWnd, id), buffer, size);
+        return static_cast<int>(::GetDlgItemTextA(m_hWnd, id, buffer, size));
     }
     int GetDlgItemText(int id, CString& text) const;
+    void SetDlgItemInt(int id, UINT value, BOOL is_signed = TRUE) { ::SetDlgItemInt(m_hWnd, id, value, is_signed); }
+    UINT GetDlgItemInt(int id, BOOL* ok = nullptr, BOOL is_signed = TRUE) const {
+        return ::GetDlgItemInt(m_hWnd, id, ok, is_signed);
+    }
+    void CheckDlgButton(int id, UINT check) { ::CheckDlgButton(m_hWnd, id, check); }
+    UINT IsDlgButtonChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id); }
+    void CheckRadioButton(int first, int last, int check) { ::CheckRadioButton(m_hWnd, first, last, check); }
+    CWnd* GetNextDlgTabItem(CWnd* control, BOOL previous = FALSE) const {
+        return FromHandle(::GetNextDlgTabItem(m_hWnd, control ? control->m_hWnd : 0, previous));
+    }
+    CWnd* GetNextDlgGroupItem(CWnd* control, BOOL previous = FALSE) const {
+        return FromHandle(::GetNextDlgGroupItem(m_hWnd, control ? control->m_hWnd : 0, previous));
+    }
+
+    // Data exchange between the window's controls and the object's
+    // members: FALSE fills the controls, TRUE reads and checks them. A
+    // failed check (the user was told why, the focus is on the control)
+    // answers FALSE, and nothing after it is exchanged.
+    BOOL UpdateData(BOOL save_and_validate = TRUE);
+    virtual void DoDataExchange(CDataExchange* dx);
 
     LRESULT SendMessage(UINT message, WPARAM wp = 0, LPARAM lp = 0);
     BOOL PostMessage(UINT message, WPARAM wp = 0, LPARAM lp = 0);
@@ -235,15 +257,22 @@ protected:
     afx_msg void OnEndSession(BOOL ending);
     afx_msg void OnWindowPosChanged(WINDOWPOS* pos);
     // The owner-draw family goes to the control's object when it has one.
-    afx_msg void OnDrawItem(int id, void* draw_item);
-    afx_msg void OnMeasureItem(int id, void* measure_item);
-    afx_msg int OnCompareItem(int id, void* compare_item);
+    afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT draw_item);
+    afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT measure_item);
+    afx_msg int OnCompareItem(int id, COMPAREITEMSTRUCT* compare_item);
 
     HWND m_hWndOwner = 0;
 
     friend LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp);
     friend struct AfxWndAccess;
 };
+
+namespace afx {
+// SendMessage in the 32-bit packing and numbering, whoever calls: the
+// control objects' inline members go through it, so that a 16-bit
+// module's copy of them sends what the framework means.
+LRESULT send(HWND hwnd, UINT message, WPARAM wp, LPARAM lp);
+}  // namespace afx
 
 // The framework's window procedure: every framework window's class has it.
 LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp);

@@ -30,6 +30,10 @@ inline CreatePlace create_place(const RECT& r) {
 // procedure would (the current message set for Default).
 LRESULT call_window_proc(CWnd* w, HWND hwnd, UINT message, WPARAM wp, LPARAM lp);
 
+// Whether a data exchange is writing into this window's controls now:
+// their notifications then are no user's doing and are set aside.
+bool notifications_locked_out(HWND hwnd);
+
 // Whether a command is enabled, as the command's handlers answer now.
 class TestCmdUI : public CCmdUI {
 public:

@@ -66,6 +66,8 @@ BOOL CWnd::OnCommand(WPARAM wp, LPARAM lp) {
         OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
         if (!state.m_bEnabled) return TRUE;
         code = CN_COMMAND;
+    } else if (afx::notifications_locked_out(m_hWnd)) {
+        return TRUE;
     }
     return OnCmdMsg(id, code, nullptr, nullptr);
 }
@@ -91,6 +93,8 @@ void caller_packing(const void* caller, HWND hwnd, UINT& message, WPARAM& wp, LP
     }
 }
 }  // namespace
+
+LRESULT afx::send(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) { return ::SendMessageA(hwnd, message, wp, lp); }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wp, LPARAM lp) {
     caller_packing(__builtin_return_address(0), m_hWnd, message, wp, lp);
@@ -187,7 +191,7 @@ HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) {
     return static_cast<HBRUSH>(Default());
 }
 
-void CWnd::OnDrawItem(int, void*) {
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) {
     LRESULT r = 0;
     if (CWnd* c = control_object(m_hWnd, g_current);
         c && c->OnChildNotify(g_current.message, g_current.wParam, g_current.lParam, &r))
@@ -195,7 +199,7 @@ void CWnd::OnDrawItem(int, void*) {
     Default();
 }
 
-void CWnd::OnMeasureItem(int, void*) {
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) {
     LRESULT r = 0;
     if (CWnd* c = control_object(m_hWnd, g_current);
         c && c->OnChildNotify(g_current.message, g_current.wParam, g_current.lParam, &r))
@@ -203,7 +207,7 @@ void CWnd::OnMeasureItem(int, void*) {
     Default();
 }
 
-int CWnd::OnCompareItem(int, void*) {
+int CWnd::OnCompareItem(int, COMPAREITEMSTRUCT*) {
     LRESULT r = 0;
     if (CWnd* c = control_object(m_hWnd, g_current);
         c && c->OnChildNotify(g_current.message, g_current.wParam, g_current.lParam, &r))

@@ -73,21 +73,23 @@ TEST_F(DemoTest, ViewsOpenCommandsReachTheActiveChildAndTheProgramEnds) {
         "expect " + f + "/id=59393 text \"Ready\"\n"
         "menu " + f + " File \"New Counter\"\n"
         "expect " + f + " text \"MFC Demo - Counter1\"\n"
-        "expect " + f + "/title=Counter1/id=59648 text \"Count: 0\"\n"
+        "expect " + f + "/title=Counter1/id=59648/id=1001 text \"0\"\n"
         "menu " + f + " Edit Bump\n"
-        "expect " + f + "/title=Counter1/id=59648 text \"Count: 1\"\n"
+        "expect " + f + "/title=Counter1/id=59648/id=1001 text \"1\"\n"
         "key F5\n"
-        "expect " + f + "/title=Counter1/id=59648 text \"Count: 2\"\n"
+        "expect " + f + "/title=Counter1/id=59648/id=1001 text \"2\"\n"
+        "click " + f + "/title=Counter1/id=59648/id=310\n"  // the page's own button
+        "expect " + f + "/title=Counter1/id=59648/id=1001 text \"3\"\n"
         "menu " + f + " File \"New Notes\"\n"
         "expect " + f + " text \"MFC Demo - Notes1\"\n"
-        "expect " + f + "/title=Notes1/id=59648 text \"Notes of the day\"\n"
+        "expect " + f + "/title=Notes1/id=59648/id=1002 text \"Notes of the day\"\n"
         "menu " + f + " Edit Bump\n"          // no counter is active: disabled
         "menu " + f + " Edit Clear\n"
-        "expect " + f + "/title=Notes1/id=59648 text \"(empty)\"\n"
+        "expect " + f + "/title=Notes1/id=59648/id=1002 text \"\"\n"
         "menu " + f + " Window \"1 Counter1\"\n"
         "expect " + f + " text \"MFC Demo - Counter1\"\n"
         "menu " + f + " Edit Bump\n"
-        "expect " + f + "/title=Counter1/id=59648 text \"Count: 3\"\n"
+        "expect " + f + "/title=Counter1/id=59648/id=1001 text \"4\"\n"
         "menu " + f + " File Exit\n"
         "wait-for " + f + " gone\n");
     EXPECT_EQ(end(), 40) << "ExitInstance's code";
@@ -120,16 +122,48 @@ TEST_F(DemoTest, TheToolBarsButtonsSendTheirCommands) {
         "click " + bar + " 18 14\n"                    // New Counter
         "wait-for " + f + "/title=Counter1 shown\n"
         "click " + bar + " 74 14\n"                    // Bump
-        "expect " + f + "/title=Counter1/id=59648 text \"Count: 1\"\n"
+        "expect " + f + "/title=Counter1/id=59648/id=1001 text \"1\"\n"
         "click " + bar + " 42 14\n"                    // New Notes
         "wait-for " + f + "/title=Notes1 shown\n"
         "click " + bar + " 74 14\n"                    // Bump: disabled now
         "click " + bar + " 98 14\n"                    // Cascade
         "menu " + f + " Window \"1 Counter1\"\n"
-        "expect " + f + "/title=Counter1/id=59648 text \"Count: 1\"\n"
+        "expect " + f + "/title=Counter1/id=59648/id=1001 text \"1\"\n"
         "menu " + f + " View Toolbar\n"
         "expect " + bar + " hidden\n"
         "menu " + f + " File Exit\n");
+    EXPECT_EQ(end(), 40);
+}
+
+TEST_F(DemoTest, TheSettingsDialogExchangesItsFieldsAndRefusesBadOnes) {
+    start("/counter");
+    std::string f = kFrame;
+    std::string dlg = "template=\"#502\"";
+    run("wait-for " + f + "/title=Counter1 shown\n"
+        "menu " + f + " Edit Settings...\n"
+        "wait-for " + dlg + " shown\n"
+        "expect " + dlg + "/id=1003 text \"Count\"\n"
+        "expect " + dlg + "/id=1004 text \"1\"\n"
+        "text " + dlg + "/id=1003 \"Total\"\n"
+        "text " + dlg + "/id=1004 \"0\"\n"
+        "answer OK\n"
+        "click " + dlg + "/id=1\n"
+        "expect " + dlg + "/id=1004 focused\n"
+        "text " + dlg + "/id=1004 \"3\"\n"
+        "click " + dlg + "/id=1008\n"
+        "key Return\n"
+        "wait-for " + dlg + " gone\n"
+        "expect " + f + "/title=Counter1/id=59648/id=1003 text \"Total:\"\n"
+        "menu " + f + " Edit Bump\n"
+        "expect " + f + "/title=Counter1/id=59648/id=1001 text \"3\"\n"
+        "menu " + f + " Edit Settings...\n"
+        "wait-for " + dlg + " shown\n"
+        "expect " + dlg + "/id=1003 text \"Total\"\n"
+        "expect " + dlg + "/id=1004 text \"3\"\n"
+        "key Escape\n"
+        "wait-for " + dlg + " gone\n"
+        "menu " + f + " File Exit\n");
+    EXPECT_TRUE(has("box \"MFC Demo\" \"Please enter an integer between 1 and 10.\"")) << win::journal_text();
     EXPECT_EQ(end(), 40);
 }
 
@@ -155,6 +189,10 @@ TEST_F(DemoTest, APictureOfTheFrameWithItsBarsAndChildren) {
         "menu " + f + " Window Tile\n"
         "shot " + f + " frame.png\n"
         "shot " + f + " edit-menu.png menu Edit\n"
+        "menu " + f + " Edit Settings...\n"
+        "wait-for template=\"#502\" shown\n"
+        "shot template=\"#502\" settings.png\n"
+        "key Escape\n"
         "menu " + f + " File Exit\n");
     ::unsetenv("SK_UI_SHOTS");
     EXPECT_GT(std::filesystem::file_size(shots / "frame.png"), 1000u);
@@ -165,6 +203,8 @@ TEST_F(DemoTest, APictureOfTheFrameWithItsBarsAndChildren) {
     std::filesystem::copy_file(shots / "frame.png", SK_BIN_DIR "/../shots/mfcdemo-frame.png",
                                std::filesystem::copy_options::overwrite_existing, ec);
     std::filesystem::copy_file(shots / "edit-menu.png", SK_BIN_DIR "/../shots/mfcdemo-edit-menu.png",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(shots / "settings.png", SK_BIN_DIR "/../shots/mfcdemo-settings.png",
                                std::filesystem::copy_options::overwrite_existing, ec);
     EXPECT_EQ(end(), 40);
 }

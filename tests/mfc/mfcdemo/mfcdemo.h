@@ -6,9 +6,11 @@
 #include "afx_app.h"
 #include "afx_control_bar.h"
 #include "afx_doc_template.h"
+#include "afx_ddx.h"
+#include "afx_dialog.h"
 #include "afx_document.h"
+#include "afx_form_view.h"
 #include "afx_mdi.h"
-#include "afx_view.h"
 
 // Resource and command ids (mfcdemo.rc).
 constexpr UINT IDR_MAINFRAME = 2;
@@ -19,7 +21,36 @@ constexpr UINT ID_NEW_NOTES = 301;
 constexpr UINT ID_BUMP = 310;
 constexpr UINT ID_CLEAR = 311;
 constexpr UINT ID_ORPHAN = 312;  // nobody handles it: it shows disabled
+constexpr UINT ID_SETTINGS = 320;
 constexpr UINT IDS_ABOUT = 400;
+constexpr UINT IDD_COUNTER = 500;   // the two form views' templates
+constexpr UINT IDD_NOTES = 501;
+constexpr UINT IDD_SETTINGS = 502;  // the modal dialog
+constexpr UINT IDC_COUNT = 1001;
+constexpr UINT IDC_NOTES = 1002;
+constexpr UINT IDC_LABEL = 1003;
+constexpr UINT IDC_STEP = 1004;
+constexpr UINT IDC_BEEP = 1005;
+constexpr UINT IDC_SMALL = 1006;  // the first of three radio buttons
+
+// What the settings dialog sets for the whole program.
+struct DemoSettings {
+    CString label = "Count";
+    int step = 1;
+    int beep = 0;
+    int size = 1;  // 0 small, 1 medium, 2 large steps
+};
+DemoSettings& settings();
+
+class CSettingsDlg : public CDialog {
+public:
+    explicit CSettingsDlg(CWnd* parent) : CDialog(IDD_SETTINGS, parent) {}
+    DemoSettings values;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+};
 
 class CDemoApp : public CWinApp {
 public:
@@ -30,6 +61,7 @@ public:
 
 protected:
     afx_msg void OnAppAbout();
+    afx_msg void OnSettings();
     afx_msg void OnNewCounter();
     afx_msg void OnNewNotes();
     DECLARE_MESSAGE_MAP()
@@ -56,11 +88,16 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-class CCounterView : public CView {
+class CCounterView : public CFormView {
     DECLARE_DYNCREATE(CCounterView)
 public:
-    void OnDraw(CDC* dc) override;
+    CCounterView() : CFormView(IDD_COUNTER) {}
     void OnUpdate(CView* sender, LPARAM hint, CObject* object) override;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    int m_count = 0;
+    CString m_label;
 };
 
 class CNotesDoc : public CDocument {
@@ -75,9 +112,15 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-class CNotesView : public CView {
+class CNotesView : public CFormView {
     DECLARE_DYNCREATE(CNotesView)
 public:
-    void OnDraw(CDC* dc) override;
+    CNotesView() : CFormView(IDD_NOTES) {}
     void OnUpdate(CView* sender, LPARAM hint, CObject* object) override;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    afx_msg void OnNotesChange();
+    DECLARE_MESSAGE_MAP()
+    CString m_text;
 };

@@ -10,11 +10,13 @@ BEGIN_MESSAGE_MAP(CDemoApp, CWinApp)
     ON_COMMAND(ID_NEW_COUNTER, OnNewCounter)
     ON_COMMAND(ID_NEW_NOTES, OnNewNotes)
     ON_COMMAND(ID_HELP_USING, CWinApp::OnHelpUsing)
+    ON_COMMAND(ID_SETTINGS, OnSettings)
 END_MESSAGE_MAP()
 
 CDemoApp theApp;
 
 BOOL CDemoApp::InitInstance() {
+    SetDialogBkColor();
     counters = new CMultiDocTemplate(IDR_COUNTER, RUNTIME_CLASS(CCounterDoc), RUNTIME_CLASS(CMDIChildWnd),
                                      RUNTIME_CLASS(CCounterView));
     AddDocTemplate(counters);
@@ -40,6 +42,15 @@ int CDemoApp::ExitInstance() {
 }
 
 void CDemoApp::OnAppAbout() { AfxMessageBox(IDS_ABOUT, MB_OK | MB_ICONINFORMATION); }
+void CDemoApp::OnSettings() {
+    CSettingsDlg dlg(m_pMainWnd);
+    dlg.values = settings();
+    if (dlg.DoModal() != IDOK) return;
+    settings() = dlg.values;
+    // Every counter shows the new label.
+    for (POSITION p = counters->GetFirstDocPosition(); p;) counters->GetNextDoc(p)->UpdateAllViews(nullptr);
+}
+
 void CDemoApp::OnNewCounter() { counters->OpenDocumentFile(nullptr); }
 void CDemoApp::OnNewNotes() { notes->OpenDocumentFile(nullptr); }
 

@@ -1,35 +1,29 @@
 #include "mfcdemo.h"
 
-#include <cstdio>
-
 IMPLEMENT_DYNCREATE(CCounterDoc, CDocument)
-IMPLEMENT_DYNCREATE(CCounterView, CView)
+IMPLEMENT_DYNCREATE(CCounterView, CFormView)
 IMPLEMENT_DYNCREATE(CNotesDoc, CDocument)
-IMPLEMENT_DYNCREATE(CNotesView, CView)
+IMPLEMENT_DYNCREATE(CNotesView, CFormView)
 
 BEGIN_MESSAGE_MAP(CCounterDoc, CDocument)
     ON_COMMAND(ID_BUMP, OnBump)
 END_MESSAGE_MAP()
 
 void CCounterDoc::OnBump() {
-    ++count;
+    count += settings().step;
+    if (settings().beep) ::MessageBeep(0);
     UpdateAllViews(nullptr);
 }
 
-void CCounterView::OnDraw(CDC* dc) {
-    CString text;
-    GetWindowText(text);
-    dc->SetBkMode(TRANSPARENT);
-    dc->TextOut(8, 8, text);
+void CCounterView::DoDataExchange(CDataExchange* dx) {
+    DDX_Text(dx, IDC_LABEL, m_label);
+    DDX_Text(dx, IDC_COUNT, m_count);
 }
 
-// The view's text is what it shows, so that a test reads it as a person
-// reads the window.
-void CCounterView::OnUpdate(CView* sender, LPARAM hint, CObject* object) {
-    char text[32];
-    std::snprintf(text, sizeof text, "Count: %d", static_cast<CCounterDoc*>(GetDocument())->count);
-    SetWindowText(text);
-    CView::OnUpdate(sender, hint, object);
+void CCounterView::OnUpdate(CView*, LPARAM, CObject*) {
+    m_count = static_cast<CCounterDoc*>(GetDocument())->count;
+    m_label = settings().label + ":";
+    UpdateData(FALSE);
 }
 
 BEGIN_MESSAGE_MAP(CNotesDoc, CDocument)
@@ -50,15 +44,42 @@ void CNotesDoc::OnClear() {
 
 void CNotesDoc::OnUpdateClear(CCmdUI* ui) { ui->Enable(!text.IsEmpty()); }
 
-void CNotesView::OnDraw(CDC* dc) {
-    CString text;
-    GetWindowText(text);
-    dc->SetBkMode(TRANSPARENT);
-    dc->TextOut(8, 8, text);
+BEGIN_MESSAGE_MAP(CNotesView, CFormView)
+    ON_EN_CHANGE(IDC_NOTES, OnNotesChange)
+END_MESSAGE_MAP()
+
+void CNotesView::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, IDC_NOTES, m_text); }
+
+void CNotesView::OnUpdate(CView*, LPARAM, CObject*) {
+    m_text = static_cast<CNotesDoc*>(GetDocument())->text;
+    UpdateData(FALSE);
 }
 
-void CNotesView::OnUpdate(CView* sender, LPARAM hint, CObject* object) {
-    CString text = static_cast<CNotesDoc*>(GetDocument())->text;
-    SetWindowText(text.IsEmpty() ? "(empty)" : static_cast<LPCSTR>(text));
-    CView::OnUpdate(sender, hint, object);
+// What the user types is the document's text at once, so that Clear
+// knows whether there is anything to clear.
+void CNotesView::OnNotesChange() {
+    UpdateData(TRUE);
+    auto* doc = static_cast<CNotesDoc*>(GetDocument());
+    doc->text = m_text;
+    doc->SetModifiedFlag(FALSE);
+}
+
+DemoSettings& settings() {
+    static DemoSettings s;
+    return s;
+}
+
+BOOL CSettingsDlg::OnInitDialog() {
+    BOOL r = CDialog::OnInitDialog();
+    CenterWindow();
+    return r;
+}
+
+void CSettingsDlg::DoDataExchange(CDataExchange* dx) {
+    DDX_Text(dx, IDC_LABEL, values.label);
+    DDV_MaxChars(dx, values.label, 12);
+    DDX_Text(dx, IDC_STEP, values.step);
+    DDV_MinMaxInt(dx, values.step, 1, 10);
+    DDX_Check(dx, IDC_BEEP, values.beep);
+    DDX_Radio(dx, IDC_SMALL, values.size);
 }

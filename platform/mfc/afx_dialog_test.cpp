@@ -1,0 +1,239 @@
+// Dialogs with data exchange, run modally while the UI driver acts on
+// them as a person would.
+#include "afx_app.h"
+#include "afx_controls.h"
+#include "afx_ddx.h"
+#include "afx_dialog.h"
+#include "afx_handle_map.h"
+
+#include "dialog_test_util.h"
+#include "wm_test_util.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CWinApp theApp("Dialog Test");
+
+// An edit that puts ";" where a "," is typed, as the mail dialogs'
+// recipient lines do.
+class CRecipientEdit : public CEdit {
+public:
+    afx_msg void OnChar(UINT ch, UINT repeat, UINT flags) {
+        if (ch == ',') {
+            ReplaceSel(";");
+            return;
+        }
+        CEdit::OnChar(ch, repeat, flags);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CRecipientEdit, CEdit)
+    ON_WM_CHAR()
+END_MESSAGE_MAP()
+
+class CSettingsDlg : public CDialog {
+public:
+    CSettingsDlg() : CDialog("Settings") {}
+    CString m_name = "Ann";
+    int m_count = 5;
+    int m_verbose = 1;
+    int m_colour = 2;
+    CString m_pick = "two";
+    CListBox m_list;
+    CRecipientEdit m_recipients;
+    int name_changes = 0;
+    bool focus_count = false;
+    bool probe_colours = false;
+    HBRUSH dialog_brush = 0, edit_brush = 0;
+    COLORREF dialog_text = 0;
+
+    BOOL OnInitDialog() override {
+        // The list is the dialog's own control, filled before the exchange.
+        m_list.SubclassDlgItem(109, this);
+        m_list.AddString("one");
+        m_list.AddString("two");
+        m_list.AddString("three");
+        BOOL r = CDialog::OnInitDialog();
+        m_recipients.SubclassDlgItem(101, this);
+        if (probe_colours) {
+            HDC dc = ::GetDC(m_hWnd);
+            dialog_brush = static_cast<HBRUSH>(::SendMessageA(m_hWnd, WM_CTLCOLORDLG, dc, m_hWnd));
+            dialog_text = ::GetTextColor(dc);
+            edit_brush = static_cast<HBRUSH>(::SendMessageA(m_hWnd, WM_CTLCOLOREDIT, dc, ::GetDlgItem(m_hWnd, 101)));
+            ::ReleaseDC(m_hWnd, dc);
+        }
+        if (focus_count) {
+            GotoDlgCtrl(GetDlgItem(102));
+            return FALSE;
+        }
+        return r;
+    }
+    void DoDataExchange(CDataExchange* dx) override {
+        DDX_Text(dx, 101, m_name);
+        DDV_MaxChars(dx, m_name, 8);
+        DDX_Text(dx, 102, m_count);
+        DDV_MinMaxInt(dx, m_count, 1, 99);
+        DDX_Check(dx, 103, m_verbose);
+        DDX_Radio(dx, 104, m_colour);
+        DDX_LBString(dx, 109, m_pick);
+    }
+    afx_msg void OnLater() { EndDialog(654); }
+    afx_msg void OnNameChange() { ++name_changes; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CSettingsDlg, CDialog)
+    ON_BN_CLICKED(108, OnLater)
+    ON_EN_CHANGE(101, OnNameChange)
+END_MESSAGE_MAP()
+
+struct DialogTest : wmtest::Fixture {
+    HWND main = 0;
+    void SetUp() override {
+        wmtest::Fixture::SetUp();
+        theApp.InitModule(GetModuleHandleA(nullptr), 0, const_cast<LPSTR>(""), SW_SHOWNORMAL, FALSE);
+        main = dlgtest::make_main_window();
+        wmtest::pump();
+    }
+    void TearDown() override {
+        afx::delete_temporaries();
+        win::msgbox_script_remove();
+        wmtest::Fixture::TearDown();
+    }
+    // Runs the dialog modally while the script acts on it.
+    INT_PTR run(CSettingsDlg& dlg, const std::string& script) {
+        INT_PTR result = -2;
+        win::UiResult r = dlgtest::run_with_script(main, [&] { result = dlg.DoModal(); }, "timeout 3000\nwait-for template=Settings shown\n" + script);
+        EXPECT_TRUE(r.ok) << r.error << "\n" << win::journal_text();
+        wmtest::pump();
+        return result;
+    }
+};
+
+TEST_F(DialogTest, TheExchangeFillsTheControlsAndReadsThemBackOnOk) {
+    CSettingsDlg dlg;
+    INT_PTR r = run(dlg, R"(
+        expect template=Settings/id=101 text "Ann"
+        expect template=Settings/id=102 text "5"
+        expect template=Settings/id=101 focused
+        click template=Settings/id=103
+        click template=Settings/id=106
+        text template=Settings/id=101 "Bob"
+        text template=Settings/id=102 " 42 "
+        click template=Settings/id=109 10 3
+        click template=Settings/id=1
+        wait-for template=Settings gone
+    )");
+    EXPECT_EQ(r, IDOK);
+    EXPECT_STREQ(dlg.m_name, "Bob");
+    EXPECT_EQ(dlg.m_count, 42) << "blanks around a number are allowed";
+    EXPECT_EQ(dlg.m_verbose, 0);
+    EXPECT_EQ(dlg.m_colour, 2 + 0) << "the blue button";
+    EXPECT_STREQ(dlg.m_pick, "one");
+    EXPECT_EQ(dlg.m_hWnd, 0u) << "the object let go of its window";
+}
+
+TEST_F(DialogTest, RadioGroupsAndChecksShowTheMembers) {
+    CSettingsDlg dlg;
+    dlg.m_colour = 1;
+    dlg.m_verbose = 0;
+    INT_PTR r = run(dlg, R"(
+        expect template=Settings/id=105 text "&Green"
+        click template=Settings/id=2
+        wait-for template=Settings gone
+    )");
+    EXPECT_EQ(r, IDCANCEL);
+    EXPECT_EQ(dlg.m_colour, 1) << "Cancel reads nothing back";
+}
+
+TEST_F(DialogTest, ATextOverItsMaximumRefusesOkAndKeepsTheFocusOnIt) {
+    CSettingsDlg dlg;
+    win::msgbox_script_install({IDOK, IDOK, IDOK});
+    INT_PTR r = run(dlg, R"(
+        text template=Settings/id=101 "far too long"
+        click template=Settings/id=1
+        expect template=Settings shown
+        expect template=Settings/id=101 focused
+        text template=Settings/id=101 "Cy"
+        text template=Settings/id=102 "x1"
+        click template=Settings/id=1
+        expect template=Settings/id=102 focused
+        text template=Settings/id=102 "100"
+        click template=Settings/id=1
+        expect template=Settings/id=102 focused
+        text template=Settings/id=102 "7"
+        click template=Settings/id=1
+        wait-for template=Settings gone
+    )");
+    EXPECT_EQ(r, IDOK);
+    auto boxes = win::msgbox_journal();
+    ASSERT_EQ(boxes.size(), 3u) << win::msgbox_journal_text();
+    EXPECT_EQ(boxes[0].text, "Enter no more than 8 characters.");
+    EXPECT_EQ(boxes[0].caption, "Dialog Test");
+    EXPECT_EQ(boxes[1].text, "Please enter an integer.");
+    EXPECT_EQ(boxes[2].text, "Please enter an integer between 1 and 99.");
+    EXPECT_STREQ(dlg.m_name, "Cy");
+    EXPECT_EQ(dlg.m_count, 7);
+}
+
+TEST_F(DialogTest, TypingIsLimitedToTheMaximumAndNotificationsAreTheUsers) {
+    CSettingsDlg dlg;
+    dlg.m_name.Empty();
+    INT_PTR r = run(dlg, R"(
+        focus template=Settings/id=101
+        type "abcdefghijk"
+        expect template=Settings/id=101 text "abcdefgh"
+        type ","
+        click template=Settings/id=2
+        wait-for template=Settings gone
+    )");
+    EXPECT_EQ(r, IDCANCEL);
+    EXPECT_EQ(dlg.name_changes, 8) << "the exchange's own text is no change of the user's";
+}
+
+TEST_F(DialogTest, ASubclassedControlAnswersItsOwnMessages) {
+    CSettingsDlg dlg;
+    dlg.m_name = "a";
+    INT_PTR r = run(dlg, R"(
+        focus template=Settings/id=101
+        key End
+        type ",b"
+        expect template=Settings/id=101 text "a;b"
+        click template=Settings/id=1
+        wait-for template=Settings gone
+    )");
+    EXPECT_EQ(r, IDOK);
+    EXPECT_STREQ(dlg.m_name, "a;b");
+}
+
+TEST_F(DialogTest, EndDialogAnswersAnyCodeAndOnInitDialogMayPlaceTheFocus) {
+    CSettingsDlg dlg;
+    dlg.focus_count = true;
+    INT_PTR r = run(dlg, R"(
+        expect template=Settings/id=102 focused
+        click template=Settings/id=108
+        wait-for template=Settings gone
+    )");
+    EXPECT_EQ(r, 654);
+}
+
+TEST_F(DialogTest, ADialogWithoutItsTemplateAnswersMinusOne) {
+    CDialog missing("NoSuchTemplate");
+    EXPECT_EQ(missing.DoModal(), -1);
+    EXPECT_EQ(missing.m_hWnd, 0u);
+}
+
+TEST_F(DialogTest, TheApplicationsDialogColoursPaintItsDialogs) {
+    theApp.SetDialogBkColor(RGB(192, 192, 192), RGB(0, 0, 128));
+    CSettingsDlg dlg;
+    dlg.probe_colours = true;
+    INT_PTR r = run(dlg, "click template=Settings/id=2\nwait-for template=Settings gone\n");
+    EXPECT_EQ(r, IDCANCEL);
+    EXPECT_EQ(dlg.dialog_brush, theApp.m_hDlgBkBrush);
+    EXPECT_EQ(dlg.dialog_text, RGB(0, 0, 128));
+    EXPECT_NE(dlg.edit_brush, theApp.m_hDlgBkBrush) << "edits keep the window colours";
+    DeleteObject(theApp.m_hDlgBkBrush);
+    theApp.m_hDlgBkBrush = 0;
+}
+
+}  // namespace

@@ -38,6 +38,7 @@ TEST(DllApplication, ItsCodeFindsItsOwnApplicationInstanceAndStrings) {
     EXPECT_TRUE(dll_app->IsDllApp());
     EXPECT_NE(dll_app->m_hDlgBkBrush, 0u) << "its InitInstance ran";
     EXPECT_STREQ(entry<LPCSTR (*)()>(h, "DLLAPP_TITLE")(), "Mail Configuration");
+    EXPECT_EQ(entry<HINSTANCE (*)()>(h, "DLLAPP_DIALOG_MODULE")(), h) << "a dialog class of the DLL takes its templates";
     EXPECT_STREQ(AfxGetAppName(), "Framework Test");
 
     win::msgbox_script_install({IDCANCEL});

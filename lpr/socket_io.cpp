@@ -80,7 +80,7 @@ SOCKET wsock_connect(SOCKET s, int mode, const sockaddr_in& address, sk::commona
         e.closesocket(s);
         return kNoSocket;
     }
-    if (common.show_wait_dialog) ShowWindow(dialog, SW_SHOW);
+    if (common.show_wait_dialog) show_wait_dialog();
     wsock_status("Connecting...");
     const std::uint64_t deadline = deadline_after(common.reply_timeout);
     set_wait_timeout(kOneWait);

@@ -40,6 +40,7 @@ struct WaitInfo {
     int event_error = 0;
     int ticks_left = 0;
     DWORD owner = 0;  // thread id
+    bool shown = false;
 };
 
 WaitInfo& wi() {
@@ -116,9 +117,12 @@ void close_lingering(SOCKET s) {
     e.closesocket(s);
 }
 
+// The texts go to the controls only while someone can see them: a hidden
+// dialog (the helper process never shows it) would spend a message per
+// text on each 8 KiB piece of a job.
 void set_item(int id, const char* text) {
     HWND h = live_dialog();
-    if (!h || !owned_here()) return;
+    if (!h || !owned_here() || !wi().shown) return;
     if (HWND item = GetDlgItem(h, id)) SetWindowTextA(item, text);
 }
 
@@ -157,6 +161,7 @@ HWND wsock_CreateWaitDialog(HWND parent, SOCKET socket, DWORD timeout_ms, bool r
     w.cancelled = false;
     w.event_error = 0;
     w.events = 0;
+    w.shown = false;
     w.ret = kWaitFailed;
     // The procedure registers the socket on WM_INITDIALOG, which comes
     // inside the creation, so the handle must be known before it returns.
@@ -172,6 +177,13 @@ HWND wsock_CreateWaitDialog(HWND parent, SOCKET socket, DWORD timeout_ms, bool r
 }
 
 HWND wait_dialog() { return live_dialog(); }
+
+void show_wait_dialog() {
+    HWND h = live_dialog();
+    if (!h || !owned_here()) return;
+    wi().shown = true;
+    ShowWindow(h, SW_SHOW);
+}
 SOCKET wait_socket() { return wi().socket; }
 bool wait_reads_close() { return wi().read_close; }
 void set_wait_timeout(DWORD ms) { wi().timeout = ms; }
@@ -290,7 +302,7 @@ void wsock_status(const char* text) {
 
 void wsock_setsize(DWORD total) {
     HWND h = live_dialog();
-    if (!h || !owned_here()) return;
+    if (!h || !owned_here() || !wi().shown) return;
     for (int id : {IDC_TRANSFERRED, IDC_SENT, IDC_OUT_OF, IDC_TOTAL, IDC_BYTES})
         if (HWND item = GetDlgItem(h, id)) ShowWindow(item, SW_SHOW);
     set_item(IDC_TOTAL, std::to_string(total).c_str());

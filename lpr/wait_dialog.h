@@ -53,6 +53,9 @@ void unclaim_wait_dialog();
 HWND wsock_CreateWaitDialog(HWND parent, winsock::SOCKET socket, DWORD timeout_ms, bool read_close,
                             std::int32_t* errorcode);
 HWND wait_dialog();
+// Shows the dialog (when the caller asks for it); its texts follow every
+// step from then on.
+void show_wait_dialog();
 // The socket the dialog serves; a connect that takes a new one moves it.
 winsock::SOCKET wait_socket();
 [[nodiscard]] bool move_wait_socket(winsock::SOCKET socket);

@@ -3,6 +3,7 @@
 #include "error_mode.h"
 #include "modules.h"
 
+#include <cstring>
 #include <mutex>
 
 namespace lpr {
@@ -30,11 +31,18 @@ Binding& binding() {
     return b;
 }
 
-FARPROC* slots(WinsockEntries& e) { return reinterpret_cast<FARPROC*>(&e); }
-
 int start_11(const WinsockEntries& e) {
     winsock::WSADATA data{};
     return e.WSAStartup(MAKEWORD(1, 1), &data);
+}
+
+constexpr std::size_t kEntries = sizeof(kEntryNames) / sizeof(kEntryNames[0]);
+
+// The entries found so far as the table's record (copied, not aliased).
+WinsockEntries entries_of(const FARPROC (&found)[kEntries]) {
+    WinsockEntries e{};
+    std::memcpy(&e, found, sizeof e);
+    return e;
 }
 
 }  // namespace
@@ -51,26 +59,23 @@ int LoadWinsock() {
     HMODULE module = LoadLibraryA("WSOCK32.DLL");
     SetErrorMode(old_mode);
     if (module < HINSTANCE_ERROR) return 1;
-    WinsockEntries e{};
-    FARPROC* slot = slots(e);
-    bool started = false;
-    for (const char* name : kEntryNames) {
-        FARPROC p = GetProcAddress(module, name);
-        if (!p) {
-            if (started && e.WSACleanup) e.WSACleanup();
+    FARPROC found[kEntries] = {};
+    for (std::size_t i = 0; i < kEntries; ++i) {
+        found[i] = GetProcAddress(module, kEntryNames[i]);
+        if (!found[i]) {
+            const WinsockEntries e = entries_of(found);
+            if (i > 1) e.WSACleanup();
             FreeLibrary(module);
             return 1;
         }
-        *slot++ = p;
-        if (!started) {
-            if (start_11(e) != 0) {
-                FreeLibrary(module);
-                return 1;
-            }
-            started = true;
+        // Started at once, as the library always has: a stack that will
+        // not start is known before the rest is looked up.
+        if (i == 0 && start_11(entries_of(found)) != 0) {
+            FreeLibrary(module);
+            return 1;
         }
     }
-    b.entries = e;
+    b.entries = entries_of(found);
     b.module = module;
     return 0;
 }

@@ -55,7 +55,7 @@ std::map<std::string, std::string> fields_of(const std::string& text, char separ
 
 LprngDaemon::~LprngDaemon() { stop(); }
 
-bool LprngDaemon::start(const std::vector<std::string>& queues) {
+bool LprngDaemon::start(const std::vector<std::string>& queues, bool hold) {
     namespace fs = std::filesystem;
     if (::geteuid() != 0) return error_ = "LPRng's lpd needs root", false;
     if (!fs::exists(kLpd) || !fs::exists(kConf)) return error_ = "LPRng is not installed (Debian package lprng)", false;
@@ -72,7 +72,7 @@ bool LprngDaemon::start(const std::vector<std::string>& queues) {
         fs::create_directories(spool(q));
         fs::permissions(dir_ / "spool", fs::perms::all);
         fs::permissions(spool(q), fs::perms::all);
-        printcap << q << ":\\\n  :sd=" << spool(q).string() << ":\\\n  :lp=/dev/null:ah:mx=0:mc=100:\n";
+        printcap << q << ":\\\n  :sd=" << spool(q).string() << ":\\\n  :lp=/dev/null:" << (hold ? "ah:" : "") << "mx=0:mc=100:\n";
     }
     printcap.close();
     std::ofstream(dir_ / "lpd.conf") << "printcap_path=" << (dir_ / "printcap").string() << "\n"

@@ -2,7 +2,7 @@
 // from the printcap file that /etc/lprng/lpd.conf names, so the daemon runs
 // in a mount namespace of the calling thread's own in which a
 // configuration of the test's own lies over that file: its queues hold
-// every job (auto-hold), so a test reads the spooled files and lists and
+// every job (auto-hold, unless asked not to), so a test reads the spooled files and lists and
 // removes jobs. It listens on TCP port 515 only (no UNIX socket), and must
 // run as root (its clients' source ports are reserved).
 //
@@ -37,7 +37,8 @@ public:
     LprngDaemon& operator=(const LprngDaemon&) = delete;
 
     // The caller should be in a network of its own (enter_own_network).
-    [[nodiscard]] bool start(const std::vector<std::string>& queues);
+    // Without `hold` the queues print every job at once to /dev/null.
+    [[nodiscard]] bool start(const std::vector<std::string>& queues, bool hold = true);
     void stop();
     const std::string& error() const { return error_; }
 

@@ -4,6 +4,11 @@
 #include "lpr_test_support.h"
 #include "lpr_texts.h"
 #include "scripted_lpd.h"
+#include "paint.h"
+#include "picture_window.h"
+#include "queue.h"
+#include "wait_dialog.h"
+#include "window.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +170,70 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+TEST_F(Scripted, EveryReservedPortTakenFailsWithNoSocketLeft) {
+    start(LpdScript{});
+    Call c(pc.file("a.txt", "x"));
+    {
+        testservers::PortHold ports(601, 1000);
+        ASSERT_EQ(ports.held(), 400);
+        const int before = open_sockets();
+        EXPECT_EQ(c.print(), 59);
+        EXPECT_EQ(c.common.errorcode, lpr::kNoDescriptor);
+        EXPECT_EQ(last_error(), "Can't get network descriptor");
+        EXPECT_EQ(open_sockets(), before);
+    }
+    // With the ports free again the next search starts at 601.
+    Call again(pc.file("a.txt", "x"));
+    EXPECT_EQ(again.print(), 0) << last_error();
+    ASSERT_EQ(lpd.client_ports().size(), 1u);
+    EXPECT_EQ(lpd.client_ports()[0], 601);
+    EXPECT_EQ(lpd.connections(), 1);
+}
+
+TEST_F(Scripted, TheShownDialogFollowsTheStepsAndTheTraceGoesToTheDebugger) {
+    LpdScript s;
+    s.stall_after_command = true;
+    start(s);
+    Call c(pc.file("a.txt", "x"), 3000);
+    c.common.show_wait_dialog = 1;
+    c.common.debug_flags = sk::LPR_DEBUG_TRACE;
+    std::string action, status, caption;
+    bool visible = false;
+    std::thread printer([&] { c.print(); });
+    for (int i = 0; i < 2000 && status != "Reading..."; ++i) {
+        std::this_thread::sleep_for(milliseconds(2));
+        const HWND dialog = FindWindowA(nullptr, "LPR Printing I/O Status");
+        if (!dialog) continue;
+        caption = win::window_text(dialog);
+        action = win::window_text(GetDlgItem(dialog, lpr::IDC_ACTION));
+        status = win::window_text(GetDlgItem(dialog, lpr::IDC_STATUS));
+        visible = IsWindowVisible(dialog) != 0;
+        if (status == "Reading...")
+            if (const char* keep = std::getenv("SK_KEEP_PICTURES")) {
+                // Painted and taken on the dialog's own thread.
+                static std::filesystem::path path;
+                static HWND shot;
+                path = std::filesystem::path(keep) / "lpr_wait_dialog.png";
+                shot = dialog;
+                win::run_on_window_thread(dialog, [](void*) -> LRESULT {
+                    RedrawWindow(shot, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                    return gdi::picture_of_window(shot, path);
+                }, nullptr);
+            }
+    }
+    printer.join();
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(caption, "LPR Printing I/O Status");
+    EXPECT_EQ(action, "Sending print job to\nhost: 127.0.0.1\nprinter: lp");
+    EXPECT_EQ(status, "Reading...");
+    EXPECT_EQ(c.common.errorcode, lpr::kTimeout);
+    EXPECT_EQ(FindWindowA(nullptr, "LPR Printing I/O Status"), 0u);
+    const std::string log = pc.machine().read("debug.log");
+    EXPECT_NE(log.find("MORAVLPR Connecting...\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("MORAVLPR Reading...timed out!\r\n"), std::string::npos) << log;
+    expect_no_socket_left();
+}
 
 TEST_F(Scripted, NoDaemonIsLpdNotRunning) {
     sockets_before = open_sockets();

@@ -283,6 +283,24 @@ bool ScriptedLpd::wait_for_finished(int n, int timeout_ms) const {
                                     [&] { return state_->finished >= n; });
 }
 
+PortHold::PortHold(int first, int last) {
+    for (int port = first; port <= last; ++port) {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(static_cast<std::uint16_t>(port));
+        at.sin_addr.s_addr = htonl(INADDR_ANY);
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0)
+            fds_.push_back(fd);
+        else if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+PortHold::~PortHold() {
+    for (int fd : fds_) ::close(fd);
+}
+
 bool enter_own_network() {
     if (::geteuid() != 0 || ::unshare(CLONE_NEWNET) != 0) return false;
     const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);

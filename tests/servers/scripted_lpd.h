@@ -94,6 +94,20 @@ private:
     std::string error_;
 };
 
+// Holds the TCP ports from `first` to `last` on every local address, so
+// that nobody else can bind them, until it goes.
+class PortHold {
+public:
+    PortHold(int first, int last);
+    ~PortHold();
+    PortHold(const PortHold&) = delete;
+    PortHold& operator=(const PortHold&) = delete;
+    int held() const { return static_cast<int>(fds_.size()); }
+
+private:
+    std::vector<int> fds_;
+};
+
 // Moves the calling thread (and the threads and programs it starts later)
 // into a network namespace of its own with loopback up, so that a test
 // owns port 515 and every other port. Root only; false when it cannot.

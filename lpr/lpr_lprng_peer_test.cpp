@@ -148,8 +148,10 @@ TEST_F(Lprng, TheQueueIsListedAsLpqShowsItAndARemovedJobIsGone) {
     EXPECT_NE(left[0].fields["number"], number);
     const std::string after = lpd.lpq("q1");
     EXPECT_NE(lpd.lpq("q1", true).find("(1 held)"), std::string::npos);
-    EXPECT_EQ(after.find("alice@localhost+" + number), std::string::npos) << after;
-    EXPECT_NE(after.find("alice@localhost+" + left[0].fields["number"]), std::string::npos) << after;
+    // lpq writes the numbers without leading zeros.
+    auto id = [](const std::string& n) { return "alice@localhost+" + std::to_string(std::stoi(n)) + " "; };
+    EXPECT_EQ(after.find(id(number)), std::string::npos) << after;
+    EXPECT_NE(after.find(id(left[0].fields["number"])), std::string::npos) << after;
 }
 
 TEST_F(Lprng, AProbeOfAQueueAnswersWhetherItExists) {

@@ -4,6 +4,8 @@
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@ namespace {
 
 constexpr const char* kConf = "/etc/lprng/lpd.conf";
 constexpr const char* kLpd = "/usr/sbin/lpd";
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
 
 bool lpd_answers() {
     int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -82,7 +85,15 @@ bool LprngDaemon::start(const std::vector<std::string>& queues, bool hold) {
         return error_ = std::string("cannot lay the configuration over lpd.conf: ") + std::strerror(errno), false;
     mounted_ = true;
     std::string why;
-    if (!daemon_.start({kLpd, "-F", "-p", "515", "-P", "off"}, why)) return error_ = why, false;
+    // A test that dies takes its daemon with it (setpriv of util-linux asks
+    // for a SIGTERM when the starting thread goes; lpd's own handler then
+    // ends its workers).
+    std::vector<std::string> argv{kLpd, "-F", "-p", "515", "-P", "off"};
+    if (fs::exists(kSetpriv)) argv.insert(argv.begin(), {kSetpriv, "--pdeathsig", "TERM"});
+    // lpd's workers outlive its main process by a moment; they become this
+    // process's children, to be reaped at the stop, not the system's.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    if (!daemon_.start(argv, why)) return error_ = why, false;
     for (int i = 0; i < 200; ++i) {
         if (lpd_answers()) return true;
         if (!daemon_.running()) break;
@@ -94,7 +105,16 @@ bool LprngDaemon::start(const std::vector<std::string>& queues, bool hold) {
 }
 
 void LprngDaemon::stop() {
-    if (daemon_.pid() > 0) daemon_.stop();
+    if (daemon_.pid() > 0) {
+        daemon_.stop();
+        // The workers end on the daemon's signal; at most two seconds.
+        for (int i = 0; i < 200; ++i) {
+            int status = 0;
+            const pid_t r = ::waitpid(-1, &status, WNOHANG);
+            if (r < 0) break;
+            if (r == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
     if (mounted_) ::umount2(kConf, MNT_DETACH);
     mounted_ = false;
     if (!dir_.empty()) {

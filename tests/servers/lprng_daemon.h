@@ -4,7 +4,9 @@
 // configuration of the test's own lies over that file: its queues hold
 // every job (auto-hold, unless asked not to), so a test reads the spooled files and lists and
 // removes jobs. It listens on TCP port 515 only (no UNIX socket), and must
-// run as root (its clients' source ports are reserved).
+// run as root (its clients' source ports are reserved). The calling process
+// becomes the reaper of lpd's workers and reaps them at stop(), so it should
+// have no other children that it waits for by any pid.
 //
 //   testservers::LprngDaemon lpd;
 //   ASSERT_TRUE(lpd.start({"q1"})) << lpd.error();

@@ -47,6 +47,9 @@ public:
     bool probe_colours = false;
     HBRUSH dialog_brush = 0, edit_brush = 0;
     COLORREF dialog_text = 0;
+    // What the exchange put into the check box and the radio group.
+    UINT shown_verbose = 99;
+    int shown_colour = 99;
 
     BOOL OnInitDialog() override {
         // The list is the dialog's own control, filled before the exchange.
@@ -55,6 +58,10 @@ public:
         m_list.AddString("two");
         m_list.AddString("three");
         BOOL r = CDialog::OnInitDialog();
+        shown_verbose = IsDlgButtonChecked(103);
+        shown_colour = -1;
+        for (int id = 104; id <= 106; ++id)
+            if (IsDlgButtonChecked(id)) shown_colour = shown_colour == -1 ? id - 104 : -2;  // -2: two checked
         m_recipients.SubclassDlgItem(101, this);
         if (probe_colours) {
             HDC dc = ::GetDC(m_hWnd);
@@ -133,17 +140,53 @@ TEST_F(DialogTest, TheExchangeFillsTheControlsAndReadsThemBackOnOk) {
     EXPECT_EQ(dlg.m_hWnd, 0u) << "the object let go of its window";
 }
 
-TEST_F(DialogTest, RadioGroupsAndChecksShowTheMembers) {
+TEST_F(DialogTest, RadioGroupsAndChecksExchangeBothWays) {
+    struct Case {
+        int verbose, colour;   // the members before
+        const char* clicks;    // the person's clicks before OK
+        int shown_colour;      // the button the group showed checked (-1: none)
+        int verbose_after, colour_after;
+    };
+    const Case cases[] = {
+        {0, 0, "", 0, 0, 0},
+        {0, 0, "click template=Settings/id=103\nclick template=Settings/id=105\n", 0, 1, 1},
+        {1, 2, "click template=Settings/id=104\n", 2, 1, 0},
+        {1, 1, "click template=Settings/id=103\n", 1, 0, 1},
+        {0, -1, "", -1, 0, -1},
+        {0, -1, "click template=Settings/id=106\n", -1, 0, 2},
+        {0, 7, "", -1, 0, -1},  // a member beyond the group checks none
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "verbose " << c.verbose << ", colour " << c.colour << ", " << c.clicks);
+        CSettingsDlg dlg;
+        dlg.m_verbose = c.verbose;
+        dlg.m_colour = c.colour;
+        INT_PTR r = run(dlg, std::string(c.clicks) + "click template=Settings/id=1\nwait-for template=Settings gone\n");
+        EXPECT_EQ(r, IDOK);
+        EXPECT_EQ(dlg.shown_verbose, static_cast<UINT>(c.verbose));
+        EXPECT_EQ(dlg.shown_colour, c.shown_colour);
+        EXPECT_EQ(dlg.m_verbose, c.verbose_after);
+        EXPECT_EQ(dlg.m_colour, c.colour_after);
+    }
+}
+
+TEST_F(DialogTest, CancelReadsNothingBack) {
     CSettingsDlg dlg;
     dlg.m_colour = 1;
     dlg.m_verbose = 0;
     INT_PTR r = run(dlg, R"(
         expect template=Settings/id=105 text "&Green"
+        click template=Settings/id=103
+        click template=Settings/id=106
+        text template=Settings/id=101 "Zed"
         click template=Settings/id=2
         wait-for template=Settings gone
     )");
     EXPECT_EQ(r, IDCANCEL);
-    EXPECT_EQ(dlg.m_colour, 1) << "Cancel reads nothing back";
+    EXPECT_EQ(dlg.shown_colour, 1);
+    EXPECT_EQ(dlg.m_colour, 1);
+    EXPECT_EQ(dlg.m_verbose, 0);
+    EXPECT_STREQ(dlg.m_name, "Ann");
 }
 
 TEST_F(DialogTest, ATextOverItsMaximumRefusesOkAndKeepsTheFocusOnIt) {

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace {
@@ -29,6 +31,18 @@ std::vector<std::string> status_texts() {
         auto q = line.find('"');
         if (q == std::string::npos) continue;
         out.push_back(line.substr(q));
+    }
+    return out;
+}
+
+// The states the journal noted for menu items, by menu: (position, state).
+std::map<std::string, std::vector<std::pair<int, std::string>>> menu_states() {
+    std::map<std::string, std::vector<std::pair<int, std::string>>> out;
+    for (const auto& line : win::journal_lines()) {
+        char menu[16] = {}, state[16] = {};
+        int item = 0;
+        if (std::sscanf(line.c_str(), "menu %15s item %d %15s", menu, &item, state) == 3)
+            out[menu].emplace_back(item, state);
     }
     return out;
 }
@@ -94,9 +108,16 @@ TEST_F(DemoTest, ViewsOpenCommandsReachTheActiveChildAndTheProgramEnds) {
         "wait-for " + f + " gone\n");
     EXPECT_EQ(end(), 40) << "ExitInstance's code";
     // The journal names the Edit menu's items by position: Bump, Clear, Orphan.
-    EXPECT_TRUE(has("item 0 grayed")) << "Bump without a counter shows disabled\n" << win::journal_text();
-    EXPECT_TRUE(has("item 2 grayed")) << "Orphan has no handler";
-    EXPECT_TRUE(has("item 1 grayed")) << "Clear disables itself once the notes are empty";
+    auto edit = menu_states();
+    ASSERT_EQ(edit.size(), 1u) << "only the Edit menu's items change\n" << win::journal_text();
+    const auto& items = edit.begin()->second;
+    auto saw = [&](int item, const std::string& state) {
+        return std::find(items.begin(), items.end(), std::make_pair(item, state)) != items.end();
+    };
+    EXPECT_TRUE(saw(0, "grayed") && saw(0, "enabled")) << "Bump follows whether a counter is active";
+    EXPECT_TRUE(saw(2, "grayed")) << "Orphan has no handler";
+    EXPECT_FALSE(saw(2, "enabled")) << "and is never enabled";
+    EXPECT_TRUE(saw(1, "grayed")) << "Clear disables itself once the notes are empty";
 }
 
 TEST_F(DemoTest, TheStatusBarShowsTheSelectedItemsPromptThenReady) {

@@ -120,6 +120,22 @@ TEST_F(DemoTest, ViewsOpenCommandsReachTheActiveChildAndTheProgramEnds) {
     EXPECT_TRUE(saw(1, "grayed")) << "Clear disables itself once the notes are empty";
 }
 
+TEST_F(DemoTest, OnlyTheFirstInstanceInitialisesTheApplication) {
+    start();
+    run(std::string("wait-for ") + kFrame + " shown\n");
+    HTASK second = 0;
+    ASSERT_GE(win::start_task("mfcdemo", "/counter", SW_SHOWNORMAL, &second), 32u);
+    // The second instance's frame is the one with a counter.
+    run(std::string("wait-for ") + kFrame + "/title=Counter1 shown\n");
+    EXPECT_EQ(m.read("debug.log"), "mfcdemo: InitApplication\nmfcdemo: InitInstance\n"
+                                   "mfcdemo: InitInstance, another instance runs\n");
+    EnumTaskWindows(second, [](HWND h, LPARAM) { return PostMessageA(h, WM_CLOSE, 0, 0); }, 0);
+    int code = -1;
+    EXPECT_TRUE(win::wait_task(second, 10000, &code));
+    EXPECT_EQ(code, 40);
+    EXPECT_TRUE(IsTask(task)) << "the first instance runs on";
+}
+
 TEST_F(DemoTest, TheStatusBarShowsTheSelectedItemsPromptThenReady) {
     start("/counter");
     std::string f = kFrame;

@@ -54,6 +54,7 @@ protected:
 
 class CDemoApp : public CWinApp {
 public:
+    BOOL InitApplication() override;
     BOOL InitInstance() override;
     int ExitInstance() override;
     CMultiDocTemplate* counters = nullptr;

@@ -1,6 +1,7 @@
 #include "mfcdemo.h"
 
 #include "afx_ids.h"
+#include "debug.h"
 #include "module_bits.h"
 
 SK_MODULE_BITS(16)
@@ -15,7 +16,14 @@ END_MESSAGE_MAP()
 
 CDemoApp theApp;
 
+// The debug log tells a test which instance ran what.
+BOOL CDemoApp::InitApplication() {
+    OutputDebugStringA("mfcdemo: InitApplication\n");
+    return CWinApp::InitApplication();
+}
+
 BOOL CDemoApp::InitInstance() {
+    OutputDebugStringA(m_hPrevInstance ? "mfcdemo: InitInstance, another instance runs\n" : "mfcdemo: InitInstance\n");
     SetDialogBkColor();
     counters = new CMultiDocTemplate(IDR_COUNTER, RUNTIME_CLASS(CCounterDoc), RUNTIME_CLASS(CMDIChildWnd),
                                      RUNTIME_CLASS(CCounterView));

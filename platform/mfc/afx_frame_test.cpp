@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,12 +74,37 @@ class CBetaView : public CTextView {
 };
 IMPLEMENT_DYNCREATE(CBetaView, CView)
 
+// A tool bar of the program's own that watches the mouse before the
+// framework's handling, as a bar with tips does.
+class CTrackingBar : public CToolBar {
+public:
+    std::vector<int> hits;  // the button under each move
+    int cancels = 0;
+    int HitTest(CPoint point) override { return CToolBar::HitTest(point); }
+    afx_msg void OnMouseMove(UINT flags, CPoint point) {
+        hits.push_back(HitTest(point));
+        CToolBar::OnMouseMove(flags, point);
+    }
+    afx_msg void OnCancelMode() {
+        ++cancels;
+        CToolBar::OnCancelMode();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTrackingBar, CToolBar)
+    ON_WM_MOUSEMOVE()
+    ON_WM_CANCELMODE()
+END_MESSAGE_MAP()
+
+// The prompts that reached the frame's own handler.
+std::vector<WPARAM> g_prompts;
+
 const UINT kButtons[] = {200, 201, ID_SEPARATOR, 202, 203};
 const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
 class CTestFrame : public CMDIFrameWnd {
 public:
-    CToolBar tools;
+    CTrackingBar tools;
     CStatusBar status;
     CMultiDocTemplate* alpha = nullptr;
     CMultiDocTemplate* beta = nullptr;
@@ -93,6 +119,16 @@ public:
     afx_msg void OnNewBeta() { beta->OpenDocumentFile(nullptr); }
     afx_msg void OnHello() { g_calls.push_back("frame"); }
     afx_msg void OnUpdateChecked(CCmdUI* ui) { ui->SetCheck(1); }
+    // A prompt with a line feed goes to the framework as its first line;
+    // anything else goes on as it came.
+    afx_msg LRESULT OnSetMessageString(WPARAM wp, LPARAM lp) {
+        g_prompts.push_back(wp);
+        CString full, first;
+        if (!wp || !full.LoadString(static_cast<UINT>(wp)) || full.Find('\n') < 0)
+            return CMDIFrameWnd::OnSetMessageString(wp, lp);
+        AfxExtractSubString(first, full, 0);
+        return CMDIFrameWnd::OnSetMessageString(0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(first)));
+    }
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CTestFrame, CMDIFrameWnd)
@@ -101,6 +137,7 @@ BEGIN_MESSAGE_MAP(CTestFrame, CMDIFrameWnd)
     ON_COMMAND(201, OnNewBeta)
     ON_COMMAND(202, OnHello)
     ON_UPDATE_COMMAND_UI(204, OnUpdateChecked)
+    ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 END_MESSAGE_MAP()
 
 struct FrameTest : wmtest::Fixture {
@@ -112,6 +149,7 @@ struct FrameTest : wmtest::Fixture {
     void SetUp() override {
         wmtest::Fixture::SetUp();
         g_calls.clear();
+        g_prompts.clear();
         theApp.InitModule(GetModuleHandleA(nullptr), 0, const_cast<LPSTR>(""), SW_SHOWNORMAL, FALSE);
         alpha = new CMultiDocTemplate(2, RUNTIME_CLASS(CAlphaDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CAlphaView));
         beta = new CMultiDocTemplate(3, RUNTIME_CLASS(CBetaDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CBetaView));
@@ -221,6 +259,41 @@ TEST_F(FrameTest, TheStatusBarShowsAPromptsFirstLineWhileItsItemIsSelectedThenRe
     EXPECT_EQ(texts.back(), "\"Ready\"");
     EXPECT_EQ(title(frame->status.m_hWnd), "Ready");
     EXPECT_EQ(g_calls, (std::vector<std::string>{"frame"}));
+    EXPECT_NE(std::find(g_prompts.begin(), g_prompts.end(), 202u), g_prompts.end()) << "the frame's own handler came first";
+}
+
+TEST_F(FrameTest, AToolBarOfTheProgramsOwnSeesTheMouseFirstAndItsButtonsStillWork) {
+    auto over = [&](int index) {
+        CRect r;
+        frame->tools.GetItemRect(index, &r);
+        POINT p = r.CenterPoint();
+        ClientToScreen(frame->tools.m_hWnd, &p);
+        win::inject_mouse_move(p);
+        wmtest::pump();
+    };
+    over(1);
+    over(2);  // the separator
+    over(3);
+    EXPECT_EQ(frame->tools.hits, (std::vector<int>{1, -1, 3}));
+    click_button(0);
+    EXPECT_NE(active(), nullptr) << "the derived bar's button still opened a document";
+    click_button(3);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"alpha view"}));
+    // A press that a cancel interrupts sends nothing and leaves no button down.
+    CRect r;
+    frame->tools.GetItemRect(3, &r);
+    POINT p = r.CenterPoint();
+    ClientToScreen(frame->tools.m_hWnd, &p);
+    win::inject_mouse_move(p);
+    win::inject_mouse_button(p, win::MouseButton::left, true);
+    wmtest::pump();
+    EXPECT_TRUE(frame->tools.GetButtonStyle(3) & TBBS_PRESSED);
+    frame->tools.SendMessage(WM_CANCELMODE);
+    win::inject_mouse_button(p, win::MouseButton::left, false);
+    wmtest::pump();
+    EXPECT_EQ(frame->tools.cancels, 1);
+    EXPECT_EQ(frame->tools.GetButtonStyle(3) & TBBS_PRESSED, 0u);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"alpha view"})) << "the cancelled press sent nothing";
 }
 
 TEST_F(FrameTest, TheToolBarsButtonsSendTheirCommandsAndFollowTheirState) {

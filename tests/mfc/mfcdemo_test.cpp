@@ -215,6 +215,20 @@ TEST_F(DemoTest, TheAboutBoxHasTheApplicationsTitle) {
     EXPECT_EQ(end(), 40);
 }
 
+TEST_F(DemoTest, HelpOnHelpAsksForTheProgramsHelpFileAndTheEndLetsItGo) {
+    start();
+    std::string f = kFrame;
+    run("wait-for " + f + " shown\n"
+        "menu " + f + " Help \"How to use help\"\n"
+        "menu " + f + " File Exit\n"
+        "wait-for " + f + " gone\n");
+    EXPECT_EQ(end(), 40);
+    auto calls = win::journal_find("help \"");
+    ASSERT_EQ(calls.size(), 2u) << win::journal_text();
+    EXPECT_NE(calls[0].find("MFCDEMO.HLP\" command=0x4 "), std::string::npos) << calls[0];
+    EXPECT_NE(calls[1].find("MFCDEMO.HLP\" command=0x2 "), std::string::npos) << "the main window's end: " << calls[1];
+}
+
 TEST_F(DemoTest, APictureOfTheFrameWithItsBarsAndChildren) {
     start("/counter");
     std::string f = kFrame;

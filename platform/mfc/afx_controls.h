@@ -4,7 +4,7 @@
 // come to the object first, so that a derived class may answer some, as
 // the mail dialogs' recipient edits answer WM_CHAR). The members send the
 // controls' messages (controls.h); owner-drawn list and combo boxes reach
-// their object's DrawItem, MeasureItem and CompareItem.
+// their object's DrawItem, MeasureItem, CompareItem and DeleteItem.
 #pragma once
 
 #include "afx_wnd.h"

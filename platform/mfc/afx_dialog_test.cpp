@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 CWinApp theApp("Dialog Test");
@@ -94,6 +98,34 @@ BEGIN_MESSAGE_MAP(CSettingsDlg, CDialog)
     ON_EN_CHANGE(101, OnNameChange)
 END_MESSAGE_MAP()
 
+// A list whose items are numbers: the object draws, orders and lets them go.
+class CNumberList : public CListBox {
+public:
+    std::vector<DWORD> drawn, deleted;
+    int compares = 0;
+    void DrawItem(LPDRAWITEMSTRUCT item) override { drawn.push_back(static_cast<DWORD>(item->itemData)); }
+    int CompareItem(COMPAREITEMSTRUCT* item) override {
+        ++compares;
+        return item->itemData1 < item->itemData2 ? -1 : item->itemData1 > item->itemData2 ? 1 : 0;
+    }
+    void DeleteItem(DELETEITEMSTRUCT* item) override { deleted.push_back(static_cast<DWORD>(item->itemData)); }
+};
+
+class CDrawnDlg : public CDialog {
+public:
+    CDrawnDlg() : CDialog("Drawn") {}
+    CNumberList m_list;
+    std::vector<DWORD> order;
+    BOOL OnInitDialog() override {
+        BOOL r = CDialog::OnInitDialog();
+        m_list.SubclassDlgItem(201, this);
+        for (DWORD n : {30u, 10u, 20u}) m_list.AddString(reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(n)));
+        for (int i = 0; i < m_list.GetCount(); ++i) order.push_back(static_cast<DWORD>(m_list.GetItemData(i)));
+        m_list.DeleteString(0);
+        return r;
+    }
+};
+
 struct DialogTest : wmtest::Fixture {
     HWND main = 0;
     void SetUp() override {
@@ -108,9 +140,10 @@ struct DialogTest : wmtest::Fixture {
         wmtest::Fixture::TearDown();
     }
     // Runs the dialog modally while the script acts on it.
-    INT_PTR run(CSettingsDlg& dlg, const std::string& script) {
+    INT_PTR run(CDialog& dlg, const std::string& script, const std::string& name = "Settings") {
         INT_PTR result = -2;
-        win::UiResult r = dlgtest::run_with_script(main, [&] { result = dlg.DoModal(); }, "timeout 3000\nwait-for template=Settings shown\n" + script);
+        win::UiResult r = dlgtest::run_with_script(main, [&] { result = dlg.DoModal(); },
+                                                   "timeout 3000\nwait-for template=" + name + " shown\n" + script);
         EXPECT_TRUE(r.ok) << r.error << "\n" << win::journal_text();
         wmtest::pump();
         return result;
@@ -258,6 +291,21 @@ TEST_F(DialogTest, EndDialogAnswersAnyCodeAndOnInitDialogMayPlaceTheFocus) {
         wait-for template=Settings gone
     )");
     EXPECT_EQ(r, 654);
+}
+
+TEST_F(DialogTest, AnOwnerDrawnListsObjectDrawsOrdersAndLetsGoOfItsItems) {
+    CDrawnDlg dlg;
+    INT_PTR r = run(dlg, "click template=Drawn/id=1\nwait-for template=Drawn gone\n", "Drawn");
+    EXPECT_EQ(r, IDOK);
+    EXPECT_EQ(dlg.order, (std::vector<DWORD>{10, 20, 30})) << "sorted by the object's comparison";
+    EXPECT_GT(dlg.m_list.compares, 0);
+    ASSERT_GE(dlg.m_list.deleted.size(), 1u);
+    EXPECT_EQ(dlg.m_list.deleted[0], 10u) << "the deleted item went to the object";
+    EXPECT_EQ(dlg.m_list.deleted.size(), 3u) << "and the others with the list";
+    EXPECT_NE(std::find(dlg.m_list.drawn.begin(), dlg.m_list.drawn.end(), 20u), dlg.m_list.drawn.end());
+    EXPECT_NE(std::find(dlg.m_list.drawn.begin(), dlg.m_list.drawn.end(), 30u), dlg.m_list.drawn.end());
+    EXPECT_EQ(std::find(dlg.m_list.drawn.begin(), dlg.m_list.drawn.end(), 10u), dlg.m_list.drawn.end())
+        << "the deleted item was never drawn";
 }
 
 TEST_F(DialogTest, ADialogWithoutItsTemplateAnswersMinusOne) {

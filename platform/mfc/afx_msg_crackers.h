@@ -162,6 +162,11 @@ template <auto F>
 LRESULT compare_item(CCmdTarget* t, const Call& c) {
     return (self<F>(t)->*F)(static_cast<int>(c.wParam), reinterpret_cast<COMPAREITEMSTRUCT*>(c.lParam));
 }
+template <auto F>
+LRESULT delete_item(CCmdTarget* t, const Call& c) {
+    (self<F>(t)->*F)(static_cast<int>(c.wParam), reinterpret_cast<DELETEITEMSTRUCT*>(c.lParam));
+    return 1;
+}
 // WM_MDIACTIVATE, 32-bit: wParam the child losing activation, lParam the
 // one gaining it.
 template <auto F>
@@ -227,6 +232,7 @@ LRESULT mdi_activate(CCmdTarget* t, const Call& c) {
 #define ON_WM_DRAWITEM() AFX_ON_WM_(WM_DRAWITEM, draw_item, OnDrawItem)
 #define ON_WM_MEASUREITEM() AFX_ON_WM_(WM_MEASUREITEM, measure_item, OnMeasureItem)
 #define ON_WM_COMPAREITEM() AFX_ON_WM_(WM_COMPAREITEM, compare_item, OnCompareItem)
+#define ON_WM_DELETEITEM() AFX_ON_WM_(WM_DELETEITEM, delete_item, OnDeleteItem)
 #define ON_WM_MDIACTIVATE() AFX_ON_WM_(WM_MDIACTIVATE, mdi_activate, OnMDIActivate)
 
 // Notifications of the standard controls: void fn().

@@ -260,6 +260,7 @@ protected:
     afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT draw_item);
     afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT measure_item);
     afx_msg int OnCompareItem(int id, COMPAREITEMSTRUCT* compare_item);
+    afx_msg void OnDeleteItem(int id, DELETEITEMSTRUCT* delete_item);
 
     HWND m_hWndOwner = 0;
 

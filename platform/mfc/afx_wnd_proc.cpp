@@ -215,10 +215,19 @@ int CWnd::OnCompareItem(int, COMPAREITEMSTRUCT*) {
     return static_cast<int>(Default());
 }
 
+void CWnd::OnDeleteItem(int, DELETEITEMSTRUCT*) {
+    LRESULT r = 0;
+    if (CWnd* c = control_object(m_hWnd, g_current);
+        c && c->OnChildNotify(g_current.message, g_current.wParam, g_current.lParam, &r))
+        return;
+    Default();
+}
+
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
     ON_WM_NCDESTROY()
     ON_WM_CTLCOLOR()
     ON_WM_DRAWITEM()
     ON_WM_MEASUREITEM()
     ON_WM_COMPAREITEM()
+    ON_WM_DELETEITEM()
 END_MESSAGE_MAP()

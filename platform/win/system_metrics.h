@@ -78,6 +78,9 @@ constexpr UINT HELP_SETINDEX = 0x0005;
 constexpr UINT HELP_SETCONTENTS = 0x0005;
 constexpr UINT HELP_CONTEXTPOPUP = 0x0008;
 constexpr UINT HELP_FORCEFILE = 0x0009;
+// data: pairs of control id and context, ended by 0, 0
+constexpr UINT HELP_CONTEXTMENU = 0x000A;
+constexpr UINT HELP_WM_HELP = 0x000C;
 constexpr UINT HELP_KEY = 0x0101;
 constexpr UINT HELP_COMMAND = 0x0102;
 constexpr UINT HELP_PARTIALKEY = 0x0105;

@@ -248,8 +248,11 @@ TEST_F(NdiConfig, OnlyAChangeBesidesTheServerListAsksForARestart) {
     record().timeout = 60;
     ASSERT_EQ(netdi::install(h), 0);
     EXPECT_EQ(netdi::restart_requested(h), kNdiRestartSystem);
-    for (const Value& v : values())
-        if (v.name == "servers") EXPECT_EQ(v.data, z("alpha beta gamma"));
+    for (const Value& v : values()) {
+        if (v.name == "servers") {
+            EXPECT_EQ(v.data, z("alpha beta gamma"));
+        }
+    }
 
     struct Change {
         const char* what;

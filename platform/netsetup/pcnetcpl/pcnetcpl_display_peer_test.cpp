@@ -1,0 +1,79 @@
+// The Network control panel on a person's display (Xvfb here): the sheet
+// appears as a window of the X desktop, a click there reaches it, and
+// OK saves the settings.
+#include "child_process.h"
+#include "registry.h"
+#include "temp_machine.h"
+#include "xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+std::string xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "/usr/bin/xdotool");
+    std::string out;
+    if (testservers::run_program(args, out) != 0) return "";
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+template <class F>
+bool wait_until(F done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+TEST(PcNetCplDisplay, APersonClicksOkOnTheSheetAndTheSettingsAreSaved) {
+    if (!testservers::xvfb_installed()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    machine::TempMachine m;
+    testservers::Xvfb server;
+    std::string why;
+    ASSERT_TRUE(server.start(800, 600, why)) << why;
+    ::setenv("DISPLAY", server.display().c_str(), 1);
+    ::setenv("PC_DISPLAY", "x11", 1);
+    testservers::ChildProcess panel;
+    const bool started = panel.start({std::string(SK_BIN_DIR) + "/pcnetcpl"}, why);
+    ::unsetenv("PC_DISPLAY");
+    ASSERT_TRUE(started) << why;
+    std::string id;
+    ASSERT_TRUE(wait_until([&] { return !(id = xdotool({"search", "--name", "^Skerryvane 95 Properties$"})).empty(); }));
+    // OK sits left of Cancel and Apply along the bottom: 211 pixels left of
+    // the sheet's right edge, 22 above its bottom, as its picture shows.
+    int width = 0, height = 0;
+    ASSERT_TRUE(wait_until([&] {
+        std::istringstream g(xdotool({"getwindowgeometry", "--shell", id}));
+        for (std::string l; std::getline(g, l);) {
+            if (l.rfind("WIDTH=", 0) == 0) width = std::stoi(l.substr(6));
+            if (l.rfind("HEIGHT=", 0) == 0) height = std::stoi(l.substr(7));
+        }
+        return width > 300 && height > 300;
+    }));
+    EXPECT_EQ(xdotool({"mousemove", "--window", id, std::to_string(width - 211), std::to_string(height - 22), "click",
+                       "1"}),
+              "");
+    std::string line;
+    ASSERT_TRUE(panel.read_line(line, 20000));
+    EXPECT_EQ(line, "pcnetcpl: settings saved");
+    HKEY key = 0;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\HLCNFS\\SkerryConfig", 0,
+                            KEY_READ, &key),
+              0);
+    char data[16] = "";
+    DWORD type = 0, size = sizeof data - 1;
+    EXPECT_EQ(RegQueryValueExA(key, "timeout", nullptr, &type, reinterpret_cast<BYTE*>(data), &size), 0);
+    RegCloseKey(key);
+    EXPECT_STREQ(data, "30");
+    EXPECT_NE(panel.stop(), -1);
+}
+
+}  // namespace

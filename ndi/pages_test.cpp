@@ -348,4 +348,25 @@ TEST_F(NdiPages, ApplyThenOkSavesWhatTheDirectInstallSaves) {
     EXPECT_EQ(values(), through_pages);
 }
 
+TEST_F(NdiPages, AHostThatWouldPassTheListsLengthIsLeftOutWithABeep) {
+    const std::string full = std::string(1020, 'a') + " bb";  // 1023 characters: the most the list holds
+    set_text("servers", full);
+    open();
+    const char* s = "IDD_SERVER_GROUP";
+    const int beeps = win::beep_count();
+    auto r = run("text " + item(s, 1002) + " \"cc\"\nclick " + item(s, 1003) + "\n" +
+                 "text " + item(s, 1002) + " \"dd\"\nclick " + item(s, 1003) + "\n" + "click " + kSheet + "/id=1\n");
+    ASSERT_TRUE(r.ok) << r.error << "\n" << win::journal_text();
+    EXPECT_EQ(win::beep_count(), beeps + 1);  // the rebuild ends at the first that does not fit
+    EXPECT_EQ(std::string(record().servers), full);
+}
+
+TEST_F(NdiPages, TheAuthenticationServerTakesAtMost32Characters) {
+    open();
+    auto r = run("click " + tab("Security") + "\nclick " + item("IDD_SECURITY", 1053) + "\ntype \"" +
+                 std::string(40, 'x') + "\"\nclick " + kSheet + "/id=1\n");
+    ASSERT_TRUE(r.ok) << r.error << "\n" << win::journal_text();
+    EXPECT_EQ(std::string(record().pcnfsd), std::string(32, 'x'));
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "logon_identity.h"
 #include "raw_responder.h"
 #include "scripted_boxes.h"
+#include "test_probe_helper.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,7 @@ TEST_F(Connections, AnLprPrinterConnectsAsNobodyWithoutACallAndAddsNoServer) {
     ASSERT_EQ(sk::sk_get_sk_info(info), 0u);
     info.flags.set(static_cast<uint16_t>(info.flags.get() | sk::SKF_LPR_FIRST));
     ASSERT_EQ(sk::sk_set_sk_info(info), 0u);
+    driver::ProbeHelper helper;  // the LPD takes the queue
     win::ScriptedBoxes boxes;
     Resource res(RESOURCETYPE_PRINT, "LPT1", "\\\\127.0.0.1\\lp");
     ASSERT_EQ(add(res, "alice", "secret"), 0u);

@@ -4,6 +4,7 @@
 #include "message_box.h"
 #include "temp_machine.h"
 #include "test_driver.h"
+#include "test_probe_helper.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ TEST(DriverClient, ConnectFindAndDisconnect) {
     set_local_name(info, "pc1");
     ASSERT_EQ(sk_set_sk_info(info), SK_OK);
 
+    driver::ProbeHelper helper;  // the LPD takes the queue
     ConnectParams p;
     p.type = CONNECT_LPR_PRINTER;
     p.has_device = true;
@@ -50,6 +52,7 @@ TEST(DriverClient, ConnectFindAndDisconnect) {
     EXPECT_EQ(sk_get_mnt_by_name("\\\\127.0.0.1\\lp", true, false, by_name), SK_NOT_REDIRECTED);
     ASSERT_EQ(sk_disconnect(e), SK_OK);
     EXPECT_EQ(sk_get_mnt_by_device(1, true, e), SK_NOT_REDIRECTED);
+    EXPECT_EQ(helper.probes(), 1);
     sk_driver_close();
 }
 

@@ -108,6 +108,7 @@ uint16_t DriverCore::handle(DriverRequest& r, ClientId client, const std::functi
 void DriverCore::client_gone(ClientId client) {
     std::lock_guard lock(mutex_);
     capture_client_gone(client);
+    port_client_gone(client);
     if (helper_ && *helper_ == client) {
         helper_.reset();
         info_.flags.set(info_.flags.get() & ~SKF_HELPER_RUNNING);
@@ -127,6 +128,12 @@ uint16_t DriverCore::windows_request(DriverRequest& r, ClientId client,
                                      std::unique_lock<std::mutex>& lock) {
     std::vector<uint8_t>& buf = r.buffers[0];
     if (r.code == API32_HELPER) return helper_wait(buf, client, alive, lock);
+    switch (r.code) {
+        case CAPTURE_OPEN: return port_open(r, client);
+        case CAPTURE_WRITE: return port_write(r, client);
+        case CAPTURE_CLOSE: return port_close(r, client);
+        default: break;
+    }
     if (r.code < API32_CONNECT || r.code > API32_SETSKINFO) return ST_INVALID_FUNCTION;
     if (buf.size() < sizeof(API32_HEADER)) return ST_INVALID_PARAMETER;
     API32_HEADER h;

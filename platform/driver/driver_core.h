@@ -57,6 +57,12 @@ inline constexpr size_t MAX_MAPPINGS = 256;
 inline constexpr size_t MAX_QUEUED_JOBS = 64;
 inline constexpr size_t JOB_HISTORY = 64;
 inline constexpr unsigned MAX_SPOOL_INDEX = 255;  // two letters 'a'..'p'
+inline constexpr unsigned WINDOWS_PORTS = 9;      // LPT1..LPT9
+// A connection to an LPR printer is confirmed by the helper's probe of the
+// LPD. A helper that the provider has only just started gets this long to
+// take up its work; the probe itself is given its own time besides.
+inline constexpr int HELPER_ARRIVAL_MS = 5000;
+inline constexpr int PROBE_WAIT_MS = 30000;
 // Mapping space a long-name mapping takes: its length and 12 bytes.
 constexpr uint32_t mapping_cost(size_t long_name_length) { return static_cast<uint32_t>(long_name_length) + 12; }
 
@@ -245,6 +251,32 @@ private:
     std::string auto_alias(uint16_t drive_id, const std::string& long_name);
     std::string free_alias(uint16_t drive_id, const Mapping& m, std::string_view prefix, uint16_t suffix) const;
 
+    // Windows printer-port capture (driver_port_capture.cpp): a program's
+    // open, write and close of "LPT1".."LPT9" on an LPR printer connection
+    // write a spool file, and the close queues it for the helper.
+    struct PortJob {
+        ClientId client = 0;
+        unsigned port = 0;   // 1..9
+        unsigned index = 0;  // mount-table index of the connection
+        int fd = -1;
+        std::string name;    // the spool file's name once it is queued
+        uint64_t bytes = 0;
+    };
+    uint16_t port_open(DriverRequest& r, ClientId client);
+    uint16_t port_write(DriverRequest& r, ClientId client);
+    uint16_t port_close(DriverRequest& r, ClientId client);
+    void port_client_gone(ClientId client);
+    uint16_t port_finish(PortJob& job);
+    PortJob* find_port_job(ClientId client, unsigned port);
+    // A new spool file of WINDOWS\spool for the mount-table index, open for
+    // writing under its name and ".tmp"; -1 when none can be made.
+    int create_spool_file(unsigned index, std::string& name);
+    // Puts a finished spool file under its own name and queues job 4.
+    uint16_t publish_spool_file(const std::string& name, uint32_t& id);
+    // Request 3 of an LPR printer: the helper asks the LPD whether it takes
+    // jobs for the queue. 0 when it does.
+    uint16_t probe_lpd(uint32_t addr, const std::string& printer, std::unique_lock<std::mutex>& lock);
+
     // DOS print capture (driver_capture.cpp).
     uint16_t capture_open(DriverRequest& r, ClientId client);
     uint16_t capture_write(DriverRequest& r, ClientId client, std::unique_lock<std::mutex>& lock);
@@ -282,6 +314,7 @@ private:
 
     std::vector<HelperJob> jobs_;  // queued first, then history
     uint32_t next_job_ = 1;
+    std::mutex spool_mutex_;  // the serial of spool names, taken with or without mutex_
     uint32_t spool_serial_ = 0;
     std::optional<ClientId> helper_;
     uint32_t handed_job_ = 0;  // id of the job the helper holds, 0 = none
@@ -295,6 +328,7 @@ private:
     uint64_t search_clock_ = 0;
 
     std::unique_ptr<CaptureState, CaptureStateDeleter> capture_;
+    std::vector<PortJob> port_jobs_;
     std::chrono::steady_clock::time_point loaded_at_ = std::chrono::steady_clock::now();
 };
 

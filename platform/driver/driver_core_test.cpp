@@ -1,5 +1,6 @@
 #include "driver_core.h"
 
+#include "core_test_helper.h"
 #include "driver_status.h"
 #include "machine.h"
 #include "temp_machine.h"
@@ -16,17 +17,10 @@ using namespace sk;
 using driver::DriverCore;
 using driver::DriverRequest;
 using driver::Transport;
+using driver::win_request;
+using driver::connect;
 
 namespace {
-
-DriverRequest win_request(uint8_t code, std::vector<uint8_t> buf) {
-    DriverRequest r;
-    r.transport = Transport::windows;
-    r.code = code;
-    r.present[0] = true;
-    r.buffers[0] = std::move(buf);
-    return r;
-}
 
 std::vector<uint8_t> mnt_buffer(uint16_t selector, uint8_t device = 0, uint8_t index = 0,
                                 std::string_view name = {}) {
@@ -41,34 +35,6 @@ MNT_ENTRY entry_of(const DriverRequest& r) {
     MNT_ENTRY e;
     std::memcpy(&e, r.buffers[0].data() + sizeof(API32_HEADER), sizeof e);
     return e;
-}
-
-// The table tests connect disks without a server: the mount gives a root
-// handle of its own. The real mount is the peer tests' (driver_nfs_peer_test).
-uint16_t table_mount(const driver::WinMount&, driver::WinMountResult& out) {
-    out.root.fill(0x5A);
-    out.root_attr.type = driver::nfs::NFDIR;
-    out.root_attr.mode = 040755;
-    out.nfs_port = 2049;
-    out.mount_port = 635;
-    out.tsize = 8192;
-    return SK_OK;
-}
-
-uint16_t connect(DriverCore& core, std::string remote, uint16_t type = CONNECT_DISK,
-                 std::optional<uint8_t> device = std::nullopt, std::vector<uint32_t> groups = {}) {
-    core.set_mounter(table_mount);
-    ConnectParams p;
-    p.type = type;
-    p.has_device = device.has_value();
-    p.device = device.value_or(0);
-    p.uid = 501;
-    p.gid = 20;
-    p.groups = std::move(groups);
-    p.user = "alice";
-    p.remote = std::move(remote);
-    DriverRequest r = win_request(API32_CONNECT, build_connect_request(p));
-    return core.handle(r);
 }
 
 DriverRequest dos_request(uint8_t code, std::array<uint16_t, 4> words = {}) {
@@ -141,6 +107,7 @@ TEST(DriverCore, WindowsConnectThenFindByDeviceNameAndIndex) {
 
 TEST(DriverCore, LprPrinterConnectKeepsQueueAndKind) {
     DriverCore core;
+    driver::CoreHelper helper(core);  // accepts the probe
     ASSERT_EQ(connect(core, "\\\\127.0.0.1\\lp0", CONNECT_LPR_PRINTER, 0), SK_OK);
     DriverRequest r = win_request(API32_GETMNT, mnt_buffer(SEL_DEVICE | SEL_PRINTER, 0));
     ASSERT_EQ(core.handle(r), SK_OK);
@@ -148,6 +115,15 @@ TEST(DriverCore, LprPrinterConnectKeepsQueueAndKind) {
     EXPECT_EQ(field_text(e.mnt_printer), "lp0");
     EXPECT_EQ(e.mnt_print_kind.get(), MNT_PRINT_LPR);
     EXPECT_EQ(e.mnt_kind, MNTK_PRINTER | MNTK_LOCAL_DEVICE);
+    // Without registry values: the setup pages' defaults, format 'v' with a
+    // banner page, data file first, one copy.
+    EXPECT_EQ(e.mnt_print_flags.get(), MNTP_FORMAT_V | MNTP_BANNER);
+    EXPECT_EQ(e.mnt_copies.get(), 1);
+    // The helper was asked whether the LPD takes jobs for the queue.
+    const auto jobs = helper.jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].code, HELPER_JOB_PROBE);
+    EXPECT_EQ(jobs[0].printer, "lp0");
     // The printer sits in the printer part of the table, after the drive entries.
     DriverRequest idx = win_request(API32_GETMNT, mnt_buffer(SEL_INDEX, 0, 10));
     ASSERT_EQ(core.handle(idx), SK_OK);
@@ -165,6 +141,7 @@ TEST(DriverCore, FullTableAndTakenDeviceAnswer238) {
     EXPECT_EQ(connect(core, "\\\\127.0.0.1\\b"), SK_OK);                           // UNC
     EXPECT_EQ(connect(core, "\\\\127.0.0.1\\c", CONNECT_DISK, 5), SK_TABLE_FULL);  // full
     EXPECT_EQ(dos_install(core, dos_entry(6, "//127.0.0.1/c")), SK_TABLE_FULL);
+    driver::CoreHelper helper(core);
     EXPECT_EQ(connect(core, "\\\\127.0.0.1\\lp", CONNECT_LPR_PRINTER, 0), SK_OK);
     EXPECT_EQ(connect(core, "\\\\127.0.0.1\\lp2", CONNECT_LPR_PRINTER, 1), SK_TABLE_FULL);
     EXPECT_EQ(core.info().drives_in_use.get(), 2);

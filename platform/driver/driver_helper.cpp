@@ -114,46 +114,110 @@ uint16_t DriverCore::queue_raw(uint32_t code, std::string_view data, uint32_t& i
 
 // The spool name: "sk" and a 7-digit serial (9 characters), then the
 // mount-table index as two letters 'a'..'p' (16 x first + second), ".spl".
+// A file is written under its name and ".tmp" and only then given its
+// name, so that the helper never sees half a job; a name still taken by a
+// file kept from before (one the helper could not print) is skipped.
+int DriverCore::create_spool_file(unsigned index, std::string& name) {
+    namespace fs = std::filesystem;
+    if (index > MAX_SPOOL_INDEX) return -1;
+    const fs::path dir = machine::windows_dir() / "spool";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    for (int tries = 0; tries < 1000; ++tries) {
+        uint32_t serial;
+        {
+            std::lock_guard lock(spool_mutex_);
+            serial = spool_serial_ = spool_serial_ % 9999999 + 1;
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "sk%07u%c%c.spl", serial, 'a' + index / 16, 'a' + index % 16);
+        if (fs::exists(dir / text, ec)) continue;
+        const fs::path tmp = dir / (std::string(text) + ".tmp");
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return -1;
+        name = text;
+        return fd;
+    }
+    return -1;
+}
+
+uint16_t DriverCore::publish_spool_file(const std::string& name, uint32_t& id) {
+    namespace fs = std::filesystem;
+    const fs::path dir = machine::windows_dir() / "spool";
+    const fs::path tmp = dir / (name + ".tmp");
+    std::error_code ec;
+    // link() refuses a name that is taken, where rename() would replace it.
+    if (::link(tmp.c_str(), (dir / name).c_str()) != 0) {
+        fs::remove(tmp, ec);
+        return ST_INVALID_PARAMETER;
+    }
+    fs::remove(tmp, ec);
+    Data d{};
+    std::memcpy(d.data(), name.data(), std::min(name.size(), d.size() - 1));
+    const uint16_t st = add_job(HELPER_JOB_PRINT, d, "print " + name, id);
+    if (st != SK_OK) fs::remove(dir / name, ec);
+    return st;
+}
+
 uint16_t DriverCore::queue_print(unsigned index, const std::filesystem::path& source, uint32_t& id,
                                  std::string& spool_name) {
     namespace fs = std::filesystem;
     if (index > MAX_SPOOL_INDEX) return ST_INVALID_PARAMETER;
     struct stat kind{};
     if (::stat(source.c_str(), &kind) != 0 || !S_ISREG(kind.st_mode)) return ST_INVALID_PARAMETER;
-    uint32_t serial;
-    {
-        std::lock_guard lock(mutex_);
-        serial = ++spool_serial_ % 10000000;
-    }
-    char name[32];
-    std::snprintf(name, sizeof name, "sk%07u%c%c.spl", serial, 'a' + index / 16, 'a' + index % 16);
-    const fs::path dir = machine::windows_dir() / "spool";
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    // Written under a temporary name and renamed, so that the helper never
-    // sees half a job.
-    const fs::path tmp = dir / (std::string(name) + ".tmp");
+    std::string name;
+    const int fd = create_spool_file(index, name);
+    if (fd < 0) return ST_INVALID_PARAMETER;
+    ::close(fd);
+    const fs::path tmp = machine::windows_dir() / "spool" / (name + ".tmp");
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         const bool copied = copy_regular_file(source, out);
         out.flush();
         if (!copied || !out) {
+            std::error_code ec;
             fs::remove(tmp, ec);
             return ST_INVALID_PARAMETER;
         }
     }
-    fs::rename(tmp, dir / name, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return ST_INVALID_PARAMETER;
-    }
-    Data d{};
-    std::memcpy(d.data(), name, std::strlen(name));
-    spool_name = name;
     std::lock_guard lock(mutex_);
-    const uint16_t st = add_job(HELPER_JOB_PRINT, d, std::string("print ") + name, id);
-    if (st != SK_OK) fs::remove(dir / name, ec);
+    const uint16_t st = publish_spool_file(name, id);
+    if (st == SK_OK) spool_name = name;
     return st;
+}
+
+uint16_t DriverCore::probe_lpd(uint32_t addr, const std::string& printer, std::unique_lock<std::mutex>& lock) {
+    if (printer.empty() || printer.size() >= HELPER_PRINTER_SIZE) return ST_BAD_NET_NAME;
+    // A helper the provider has just started may not wait here yet.
+    done_cv_.wait_for(lock, std::chrono::milliseconds(HELPER_ARRIVAL_MS),
+                      [&] { return helper_.has_value() || shutdown_ || unloaded_; });
+    if (shutdown_ || unloaded_) return SK_NOT_LOADED;
+    if (!helper_) return ST_BAD_NET_NAME;  // nobody can ask the LPD: as a printer that is not there
+    Data d{};
+    put_be32(d.data(), addr);
+    std::memcpy(d.data() + 4, printer.data(), printer.size());
+    char text[64];
+    std::snprintf(text, sizeof text, "probe %u.%u.%u.%u ", addr >> 24, (addr >> 16) & 255, (addr >> 8) & 255,
+                  addr & 255);
+    uint32_t id = 0;
+    if (const uint16_t st = add_job(HELPER_JOB_PROBE, d, text + printer, id); st != SK_OK) return st;
+    done_cv_.wait_for(lock, std::chrono::milliseconds(PROBE_WAIT_MS), [&] {
+        const HelperJob* j = find_job(id);
+        return !j || j->state == HelperJob::State::done || j->state == HelperJob::State::lost || shutdown_ ||
+               unloaded_;
+    });
+    HelperJob* j = find_job(id);
+    if (!j) return ST_BAD_NET_NAME;
+    if (j->state != HelperJob::State::done) {
+        // Not answered in time: a job still queued goes, so that no helper
+        // probes for a connection that has already failed.
+        if (j->state == HelperJob::State::queued) j->state = HelperJob::State::lost;
+        return shutdown_ || unloaded_ ? SK_NOT_LOADED : ST_BAD_NET_NAME;
+    }
+    const uint32_t accepted = j->result[0] | (j->result[1] << 8) | (j->result[2] << 16) |
+                              (static_cast<uint32_t>(j->result[3]) << 24);
+    return accepted == 1 ? SK_OK : ST_BAD_NET_NAME;
 }
 
 std::optional<HelperJob> DriverCore::job(uint32_t id) const {
@@ -188,6 +252,7 @@ uint16_t DriverCore::helper_wait(std::vector<uint8_t>& buf, ClientId client,
         helper_ = client;
         handed_job_ = 0;
         info_.flags.set(info_.flags.get() | SKF_HELPER_RUNNING);
+        done_cv_.notify_all();  // a connection may be waiting for a helper to probe
     }
     // The result of the job the helper held.
     if (HelperJob* j = find_job(handed_job_)) {

@@ -222,8 +222,10 @@ uint16_t DriverCore::win_connect(std::vector<uint8_t>& buf, std::unique_lock<std
     set_field_text(e.mnt_dir, dir);
     if (type == CONNECT_LPR_PRINTER) {
         while (!path.empty() && path[0] == '/') path.erase(0, 1);
+        if (path.size() >= sizeof e.mnt_printer) return ST_BAD_NET_NAME;  // no queue is named that long
         set_field_text(e.mnt_printer, path);
         e.mnt_print_kind.set(MNT_PRINT_LPR);
+        config_.apply_print(e);
     }
     write_entry_credential(e, PROVIDER_CRED_STAMP, field_text(info_.local_name), uid, gid, groups);
 
@@ -243,6 +245,10 @@ uint16_t DriverCore::win_connect(std::vector<uint8_t>& buf, std::unique_lock<std
         if (unloaded_ || shutdown_) return SK_NOT_LOADED;
         if (uint16_t room = table_has_room(); room != SK_OK) return room;
         fill_mounted_entry(e, got, info_.flags.get());
+    } else if (type == CONNECT_LPR_PRINTER) {
+        // The queue must be one the LPD takes jobs for; the helper asks it.
+        if (uint16_t st = probe_lpd(addr, field_text(e.mnt_printer), lock); st != SK_OK) return st;
+        if (uint16_t room = table_has_room(); room != SK_OK) return room;
     }
     entries_[free_entry(printer)] = e;
     count_drives();

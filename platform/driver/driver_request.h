@@ -26,6 +26,11 @@ inline constexpr std::size_t MAX_BUFFER = 0xFFFF;
 // the driver on the program's one capture connection, so that the
 // connection's end is the program's exit. Word 1 is the slot (1..7); a
 // write carries its bytes in buffer 1.
+//
+// The Windows driver's hook on the printer ports is the same three codes on
+// the Windows transport: a program's CreateFile, WriteFile and CloseHandle
+// of "LPT1".."LPT9" come on that handle's own connection, word 1 the port
+// (1..9), a write's bytes in buffer 0.
 inline constexpr uint8_t CAPTURE_OPEN = 0xC0;
 inline constexpr uint8_t CAPTURE_WRITE = 0xC1;
 inline constexpr uint8_t CAPTURE_CLOSE = 0xC2;

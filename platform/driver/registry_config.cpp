@@ -27,6 +27,17 @@ struct SecondsValue {
     std::optional<uint16_t> RegistryConfig::*field;
 };
 
+struct PrintFlagValue {
+    const char* name;
+    uint32_t bit;  // mnt_print_flags bit
+};
+
+constexpr PrintFlagValue kPrintFlagValues[] = {
+    {"print-format", MNTP_FORMAT_V},
+    {"print-banner-page", MNTP_BANNER},
+    {"send-control-file-first", MNTP_CONTROL_FIRST},
+};
+
 constexpr SecondsValue kSecondsValues[] = {
     {"timeout", 13000, &RegistryConfig::timeout},
     {"cache-timeout", 300, &RegistryConfig::cache_timeout},
@@ -122,6 +133,21 @@ RegistryConfig parse_registry_config(const ValueReader& read, std::vector<std::s
         uint16_t mask = 0;
         if (parse_pmask(*text, mask)) c.pmask = mask;
         else refuse("pmask");
+    }
+    for (const PrintFlagValue& f : kPrintFlagValues) {
+        auto text = read(f.name);
+        if (!text) continue;
+        long v = 0;
+        if (!parse_reg_number(*text, v) || (v != 0 && v != 1)) {
+            refuse(f.name);
+            continue;
+        }
+        c.print_flags = v == 1 ? (c.print_flags | f.bit) : (c.print_flags & ~f.bit);
+    }
+    if (auto text = read("number-of-copies")) {
+        long v = 0;
+        if (parse_reg_number(*text, v) && v >= 1 && v <= 32767) c.copies = static_cast<uint16_t>(v);
+        else refuse("number-of-copies");
     }
     if (auto text = read("stream")) {
         long v = 0;

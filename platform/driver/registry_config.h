@@ -13,6 +13,14 @@
 //                   -> timeout, cache_timeout, lock_timeout in fifths (x5)
 //   "stream" 0..8   -> stream = setting + 1
 //
+// and what every new LPR printer connection's mount entry takes (the
+// setup pages' defaults where the registry says nothing: format 'v', a
+// banner page, the data file first, one copy):
+//   "print-format"            -> mnt_print_flags 0x01 (format 'v', else 'f')
+//   "print-banner-page"       -> mnt_print_flags 0x02
+//   "send-control-file-first" -> mnt_print_flags 0x04
+//   "number-of-copies" 1..32767 -> mnt_copies
+//
 // The setup pages number their bits differently (try-lpr-first is print
 // flag 0x08; central-authentication is their 0x1000 while SK_INFO's 0x1000
 // is the transfer-size switch), so bits map by meaning, one by one, and
@@ -48,6 +56,14 @@ struct RegistryConfig {
     std::optional<uint16_t> cache_timeout;  // fifths of a second
     std::optional<uint16_t> lock_timeout;   // fifths of a second
     std::optional<uint8_t> stream;          // SK_INFO's stream: the setting plus 1
+    uint32_t print_flags = sk::MNTP_FORMAT_V | sk::MNTP_BANNER;  // of new LPR printer entries
+    uint16_t copies = 1;
+
+    // The print settings into a new LPR printer entry.
+    void apply_print(sk::MNT_ENTRY& e) const {
+        e.mnt_print_flags.set(print_flags);
+        e.mnt_copies.set(copies);
+    }
 
     // The seeded flags with the registry's bits put over them.
     uint16_t flags_over(uint16_t seeded) const {

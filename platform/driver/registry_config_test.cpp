@@ -234,3 +234,40 @@ TEST(RegistryConfig, NumberRuleOfTheRegistryTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a new LPR printer entry takes from the print settings.
+TEST(RegistryConfig, PrintSettingsShapeNewLprEntries) {
+    struct Case {
+        std::map<std::string, std::string> values;
+        uint32_t want_flags;
+        uint16_t want_copies;
+        std::vector<std::string> want_ignored;
+    };
+    const Case cases[] = {
+        {{}, MNTP_FORMAT_V | MNTP_BANNER, 1, {}},
+        {{{"print-format", "0"}, {"print-banner-page", "0"}, {"send-control-file-first", "1"}, {"number-of-copies", "3"}},
+         MNTP_CONTROL_FIRST, 3, {}},
+        {{{"print-format", "yes"}, {"number-of-copies", "0"}}, MNTP_FORMAT_V | MNTP_BANNER, 1,
+         {"print-format", "number-of-copies"}},
+        {{{"number-of-copies", "32767"}, {"print-banner-page", "1"}}, MNTP_FORMAT_V | MNTP_BANNER, 32767, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> ignored;
+        const driver::RegistryConfig config = driver::parse_registry_config(
+            [&](const char* name) -> std::optional<std::string> {
+                auto it = c.values.find(name);
+                if (it == c.values.end()) return std::nullopt;
+                return it->second;
+            },
+            &ignored);
+        MNT_ENTRY e{};
+        config.apply_print(e);
+        EXPECT_EQ(e.mnt_print_flags.get(), c.want_flags);
+        EXPECT_EQ(e.mnt_copies.get(), c.want_copies);
+        EXPECT_EQ(ignored, c.want_ignored);
+    }
+}
+
+}  // namespace

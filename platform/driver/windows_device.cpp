@@ -101,8 +101,106 @@ std::shared_ptr<win::DeviceObject> open_vskerry(DWORD, DWORD, DWORD& error) {
     return dev;
 }
 
+// A printer port open on an LPR printer connection: the handle's own
+// connection carries the open, every write and the close, and its end is
+// the program's end for the driver.
+class PrinterPort : public win::DeviceObject {
+public:
+    explicit PrinterPort(unsigned port) : port_(port) {}
+    ~PrinterPort() override { close_port(); }
+
+    // 0, or the Win32 error of the open.
+    DWORD open() {
+        if (!link_.open()) return link_.failure() == LinkFailure::no_answer ? ST_NO_ANSWER : ERROR_FILE_NOT_FOUND;
+        DriverRequest r = request(CAPTURE_OPEN);
+        uint16_t status = 0;
+        if (!link_.call(r, status)) return ERROR_FILE_NOT_FOUND;
+        if (status == 0) open_ = true;
+        return status;
+    }
+
+    BOOL io_control(DWORD, const void*, DWORD, void*, DWORD, DWORD* returned) override {
+        *returned = 0;
+        SetLastError(ERROR_INVALID_FUNCTION);
+        return FALSE;
+    }
+
+    BOOL write(const void* bytes, DWORD size, DWORD* written) override {
+        *written = 0;
+        std::lock_guard lock(mutex_);
+        const auto* b = static_cast<const uint8_t*>(bytes);
+        while (*written < size) {
+            const DWORD take = std::min<DWORD>(size - *written, static_cast<DWORD>(MAX_BUFFER));
+            DriverRequest r = request(CAPTURE_WRITE);
+            r.present[0] = true;
+            r.buffers[0].assign(b + *written, b + *written + take);
+            uint16_t status = 0;
+            if (!link_.call(r, status)) status = ERROR_WRITE_FAULT;
+            if (status != 0) {
+                SetLastError(status);
+                return FALSE;
+            }
+            *written += take;
+        }
+        return TRUE;
+    }
+
+    BOOL on_close() override {
+        const uint16_t status = close_port();
+        if (status != 0) {
+            SetLastError(status);
+            return FALSE;
+        }
+        return TRUE;
+    }
+
+private:
+    DriverRequest request(uint8_t code) const {
+        DriverRequest r;
+        r.transport = Transport::windows;
+        r.code = code;
+        r.words[0] = static_cast<uint16_t>(port_);
+        return r;
+    }
+    uint16_t close_port() {
+        std::lock_guard lock(mutex_);
+        if (!open_) return 0;
+        open_ = false;
+        DriverRequest r = request(CAPTURE_CLOSE);
+        uint16_t status = 0;
+        if (!link_.call(r, status)) status = ERROR_WRITE_FAULT;
+        link_.close();
+        return status;
+    }
+
+    static constexpr uint16_t ERROR_WRITE_FAULT = 29;
+    const unsigned port_;
+    std::mutex mutex_;
+    DriverLink link_;
+    bool open_ = false;
+};
+
+template <unsigned Port>
+std::shared_ptr<win::DeviceObject> open_port(DWORD, DWORD, DWORD& error) {
+    auto port = std::make_shared<PrinterPort>(Port);
+    error = port->open();
+    if (error != 0) return nullptr;
+    return port;
+}
+
 }  // namespace
 
-void windows_device_install() { win::device_register("VSKERRY", open_vskerry); }
+void windows_device_install() {
+    win::device_register("VSKERRY", open_vskerry);
+    win::device_register("LPT1", open_port<1>);
+    win::device_register("LPT2", open_port<2>);
+    win::device_register("LPT3", open_port<3>);
+    win::device_register("LPT4", open_port<4>);
+    win::device_register("LPT5", open_port<5>);
+    win::device_register("LPT6", open_port<6>);
+    win::device_register("LPT7", open_port<7>);
+    win::device_register("LPT8", open_port<8>);
+    win::device_register("LPT9", open_port<9>);
+}
 
 }  // namespace driver

@@ -16,8 +16,15 @@
 // of their own. Closing the handle ends the connection, and with it the
 // helper's claim (SK_INFO bit 0x0010).
 //
-// The device registers itself when this library is loaded; platform/win
-// loads it on the first CreateFile of \\.\VSKERRY.
+// The printer ports "LPT1".."LPT9" are this driver's too: CreateFile of a
+// port that the mount table has connected to an LPR printer opens a spool
+// job on a connection of the handle's own, WriteFile adds to it, and
+// CloseHandle ends it (the driver queues it for the helper; CloseHandle
+// fails when it cannot). A port with no LPR connection does not open
+// (error 2).
+//
+// The devices register themselves when this library is loaded; platform/win
+// loads it on the first CreateFile of \\.\VSKERRY or of a port.
 #pragma once
 
 namespace driver {

@@ -25,9 +25,17 @@ std::string upper(std::string_view s) {
     return u;
 }
 
-// The modules of the devices this machine has installed.
+// "LPT1".."LPT9", in any case; with `colon`, "LPT1:" too.
+bool is_printer_port(std::string_view upper_name, bool colon) {
+    if (colon && upper_name.size() == 5 && upper_name[4] == ':') upper_name.remove_suffix(1);
+    return upper_name.size() == 4 && upper_name.substr(0, 3) == "LPT" && upper_name[3] >= '1' &&
+           upper_name[3] <= '9';
+}
+
+// The modules of the devices this machine has installed: the file-system
+// driver, which also captures the printer ports.
 const char* device_module(const std::string& name) {
-    if (name == "VSKERRY") return "libsk_driver.so";
+    if (name == "VSKERRY" || is_printer_port(name, false)) return "libsk_driver.so";
     return nullptr;
 }
 
@@ -54,6 +62,12 @@ void device_register(std::string_view name, DeviceOpener opener) {
     devices()[upper(name)] = opener;
 }
 
+BOOL DeviceObject::write(const void*, DWORD, DWORD* written) {
+    *written = 0;
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return FALSE;
+}
+
 void set_file_opener(FileOpener opener) {
     std::lock_guard lock(g_mutex);
     g_file_opener = opener;
@@ -68,9 +82,14 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
         return INVALID_HANDLE_VALUE;
     }
     std::string_view n(name);
-    if (n.size() > 4 && n.substr(0, 4) == "\\\\.\\") {
-        win::DeviceOpener opener = win::find_device(win::upper(n.substr(4)));
-        if (!opener || disposition != OPEN_EXISTING) {
+    std::string port = win::upper(n);
+    const bool is_port = win::is_printer_port(port, true);
+    if (is_port || (n.size() > 4 && n.substr(0, 4) == "\\\\.\\")) {
+        if (is_port) port = port.substr(0, 4);
+        win::DeviceOpener opener = win::find_device(is_port ? port : win::upper(n.substr(4)));
+        // A port opens whatever the disposition, as a device does.
+        const bool port_device = is_port || win::is_printer_port(win::upper(n.substr(4)), false);
+        if (!opener || (disposition != OPEN_EXISTING && !port_device)) {
             SetLastError(opener ? ERROR_INVALID_PARAMETER : ERROR_FILE_NOT_FOUND);
             return INVALID_HANDLE_VALUE;
         }
@@ -93,6 +112,20 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
     if (files) return files(name, access, share, disposition, flags);
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
+}
+
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD written, LPOVERLAPPED overlapped) {
+    DWORD done = 0;
+    if (written) *written = 0;
+    if (overlapped || (!buffer && size)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    auto object = win::handle_get_as<win::DeviceObject>(file);
+    if (!object) return FALSE;
+    const BOOL ok = object->write(buffer, size, &done);
+    if (written) *written = done;
+    return ok;
 }
 
 BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD in_size, LPVOID out, DWORD out_size,

@@ -9,6 +9,11 @@
 // itself from its initialiser. A device handle is a handle of the common
 // handle table; CloseHandle closes it.
 //
+// The printer ports "LPT1".."LPT9" (also with a colon, or as "\\.\LPT1")
+// are devices too: the driver stand-in registers them, and a port opens
+// only while the driver has it connected to a network printer. WriteFile
+// sends a device handle's bytes to its device.
+//
 // CreateFile of anything but a device goes to the file opener that the
 // file services install (win::set_file_opener); with none, it fails with
 // ERROR_FILE_NOT_FOUND.
@@ -43,6 +48,9 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
 // (ERROR_INVALID_PARAMETER).
 BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD in_size, LPVOID out, DWORD out_size,
                      LPDWORD returned, LPOVERLAPPED overlapped);
+// Writes to a device handle; nonzero with *written = size on success.
+// Overlapped I/O is not offered (ERROR_INVALID_PARAMETER).
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD written, LPOVERLAPPED overlapped);
 
 namespace win {
 
@@ -52,6 +60,9 @@ public:
     // FALSE after SetLastError.
     virtual BOOL io_control(DWORD code, const void* in, DWORD in_size, void* out, DWORD out_size,
                             DWORD* returned) = 0;
+    // Bytes written to the device; a device that takes none answers
+    // ERROR_INVALID_FUNCTION.
+    virtual BOOL write(const void* bytes, DWORD size, DWORD* written);
 };
 
 // Opens one handle's object of a device. On failure null, with the Win32

@@ -70,7 +70,7 @@ BOOL CloseHandle(HANDLE h) {
         win::table()[i].reset();
     }
     // The object itself goes when its last holder (a waiter) lets go.
-    return TRUE;
+    return object->on_close();
 }
 
 DWORD WaitForSingleObject(HANDLE h, DWORD ms) {

@@ -17,6 +17,10 @@ public:
     // to be signalled: WAIT_OBJECT_0, WAIT_TIMEOUT, or WAIT_FAILED with the
     // last error set when the kind cannot be waited on.
     virtual DWORD wait(DWORD ms);
+    // CloseHandle of the object's handle, before the handle goes: FALSE
+    // (with the last error set) when what closing does failed; the handle
+    // is closed either way.
+    virtual BOOL on_close() { return TRUE; }
 };
 
 // Enters an object; 0 (with ERROR_NOT_ENOUGH_MEMORY) when the table is full.

@@ -6,6 +6,7 @@
 #include "rpc_library.h"
 #include "scripted_boxes.h"
 #include "sknp32_test_support.h"
+#include "start_helper.h"
 #include "temp_machine.h"
 #include "test_driver.h"
 #include "winsock_startup.h"
@@ -340,6 +341,60 @@ TEST(StartHelper, AMissingHelperShowsText1012AndTheStartGoesOn) {
               "installation documentation.");
     EXPECT_EQ(boxes.journal()[0].caption, "Skerryvane 95 Error");
     SKNP32Cleanup();
+}
+
+}  // namespace
+
+namespace {
+
+// A program named skhelper that only says it ran, in `dir`.
+void plant_decoy(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    const auto p = dir / "skhelper";
+    std::ofstream(p) << "#!/bin/sh\necho decoy >> \"$PC_ROOT/skhelper.ran\"\n";
+    std::filesystem::permissions(p, std::filesystem::perms::owner_all);
+}
+
+// Found as: the helper was started as "skhelper.exe" from the search path,
+// so the first program of that name in the current directory or on PATH
+// ran in its place. It now starts from the suite's program directory, or
+// the one the registry names.
+TEST(StartHelper, StartsFromTheSuitesProgramDirectoryNotTheSearchPath) {
+    machine::TempMachine m;
+    driver::TestDriver drv;
+    ASSERT_TRUE(drv.loaded());
+    seed_registry();
+    install_fake_helper();  // C:\WINDOWS\SYSTEM, where setup puts the suite's programs
+    const auto decoys = machine::root() / "decoys";
+    plant_decoy(decoys);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (decoys.string() + ":" + path).c_str(), 1);
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(decoys);
+    EXPECT_EQ(HelperPath(), "C:\\WINDOWS\\SYSTEM\\skhelper.exe");
+    win::ScriptedBoxes boxes;
+    EXPECT_EQ(SKNP32Init(), 1);
+    SKNP32Cleanup();
+    std::filesystem::current_path(cwd);
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(wait_helper_log(), "ran detached\n");
+    EXPECT_TRUE(boxes.journal().empty());
+}
+
+TEST(StartHelper, TheRegistryNamesAnotherDirectory) {
+    machine::TempMachine m;
+    driver::TestDriver drv;
+    ASSERT_TRUE(drv.loaded());
+    seed_registry();
+    install_fake_helper();
+    const auto other = machine::drive_root('c') / "SKERRY";
+    plant_decoy(other);
+    reg_sz(kSkerryConfigKey, kHelperDirectoryValue, "C:\\skerry\\");
+    EXPECT_EQ(HelperPath(), "C:\\skerry\\skhelper.exe");
+    win::ScriptedBoxes boxes;
+    EXPECT_EQ(SKNP32Init(), 1);
+    SKNP32Cleanup();
+    EXPECT_EQ(wait_helper_log(), "decoy\n");
 }
 
 }  // namespace

@@ -404,6 +404,17 @@ FARPROC GetProcAddress(HMODULE h, LPCSTR name) {
     return p;
 }
 
+HMODULE win::attach_linked_dll(LPCSTR name) {
+    const std::string path = module_library(name);
+    if (path.empty()) return 0;
+    void* mapped = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!mapped) return 0;
+    ::dlclose(mapped);
+    // Mapped: LoadLibrary finds the same library and runs its attach.
+    const HMODULE h = LoadLibraryA(name);
+    return h < HINSTANCE_ERROR ? 0 : h;
+}
+
 HMODULE GetModuleHandleA(LPCSTR name) {
     if (!name) return kMainModule;
     std::string stem = stem_of(name);

@@ -59,6 +59,12 @@ inline int GetModuleFileName(HINSTANCE module, LPSTR buffer, int size) {
 #include <string_view>
 
 namespace win {
+// What the Windows loader does, before a program's entry, for a DLL the
+// program links at load time: the library is mapped already (it is one of
+// the program's ELF dependencies); this enters it in the module table and
+// runs its DllMain for the process attach, once. The module, or 0 when it
+// is not mapped (the program does not link it).
+HMODULE attach_linked_dll(LPCSTR name);
 // GetModuleFileName's answer; empty for no module.
 std::string module_file_name(HMODULE module);
 // The host file that LoadLibrary(name) would load; empty when none.

@@ -130,6 +130,15 @@ void add_colon_list(std::vector<fs::path>& dirs, const char* list) {
     }
 }
 
+// The build's program folders: SK_BIN_PATH (a colon list) or SK_BIN_DIR.
+std::vector<fs::path> program_dirs() {
+    std::vector<fs::path> dirs;
+    const char* bin = std::getenv("SK_BIN_PATH");
+    if (bin && *bin) add_colon_list(dirs, bin);
+    else dirs.emplace_back(SK_BIN_DIR);
+    return dirs;
+}
+
 std::vector<fs::path> search_dirs() {
     std::vector<fs::path> dirs;
     std::error_code ec;
@@ -139,9 +148,7 @@ std::vector<fs::path> search_dirs() {
     dirs.push_back(machine::system_dir());
     dirs.push_back(machine::windows_dir());
     add_colon_list(dirs, std::getenv("PATH"));
-    const char* bin = std::getenv("SK_BIN_PATH");
-    if (bin && *bin) add_colon_list(dirs, bin);
-    else dirs.emplace_back(SK_BIN_DIR);
+    for (auto& d : program_dirs()) dirs.push_back(std::move(d));
     return dirs;
 }
 
@@ -215,9 +222,19 @@ std::string find_program(std::string_view program) {
     std::string name(program);
     if (!has_extension(name)) name += ".exe";
     if (name.find_first_of("\\/:") != std::string::npos) {
-        // A path: no search, the named directory only.
+        // A path: no search, the named directory only. The build's programs
+        // stand for the suite's programs installed in the system directory,
+        // so a path into it that names no file there is the build's program.
         fs::path p = host_path(name);
-        return in_dir(p.parent_path(), p.filename().string());
+        std::string found = in_dir(p.parent_path(), p.filename().string());
+        std::error_code ec;
+        if (found.empty() && fs::equivalent(p.parent_path(), machine::system_dir(), ec)) {
+            for (const auto& dir : program_dirs()) {
+                found = in_dir(dir, p.filename().string());
+                if (!found.empty()) break;
+            }
+        }
+        return found;
     }
     for (const auto& dir : search_dirs()) {
         std::string found = in_dir(dir, name);

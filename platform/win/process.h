@@ -8,7 +8,10 @@
 // directory, the machine's system and Windows directories, the PATH, then
 // SK_BIN_PATH (a colon list) or the build's program folder. "SKHELPER.EXE"
 // (".exe" is added to a name without extension) finds a file of that name or
-// the Linux program "skhelper", either without regard to case.
+// the Linux program "skhelper", either without regard to case. A name with
+// a path is looked for there only; a path into the system directory
+// (C:\WINDOWS\SYSTEM, where the suite's programs are installed) that names
+// no file there finds the build's program of that name.
 // DETACHED_PROCESS starts the program in a session of its own, its standard
 // streams on /dev/null.
 #pragma once

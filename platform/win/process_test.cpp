@@ -68,6 +68,24 @@ TEST(CreateProcess, FindsAnExeInTheSystemDirectoryAndPassesArguments) {
     ::unsetenv("SK_BIN_PATH");
 }
 
+// The build's programs stand for the suite's programs installed in the
+// system directory: a path there finds the machine's file first, else the
+// build's program; a path anywhere else is that directory only.
+TEST(CreateProcess, APathIntoTheSystemDirectoryFindsTheBuildsProgram) {
+    machine::TempMachine m;
+    const fs::path bin = m.dir() / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(kChild, bin / "suiteprog");
+    ::setenv("SK_BIN_PATH", bin.c_str(), 1);
+    EXPECT_EQ(win::find_program("C:\\WINDOWS\\SYSTEM\\SUITEPROG.EXE"), (bin / "suiteprog").string());
+    fs::copy_file(kChild, machine::system_dir() / "suiteprog");
+    EXPECT_EQ(win::find_program("C:\\WINDOWS\\SYSTEM\\SUITEPROG.EXE"), (machine::system_dir() / "suiteprog").string());
+    fs::create_directories(machine::drive_root('c') / "other");
+    EXPECT_EQ(win::find_program("C:\\OTHER\\SUITEPROG.EXE"), "");
+    EXPECT_EQ(win::find_program("C:\\WINDOWS\\SYSTEM\\NOSUCH.EXE"), "");
+    ::unsetenv("SK_BIN_PATH");
+}
+
 TEST(CreateProcess, DetachedStartLeadsItsOwnSession) {
     machine::TempMachine m;
     auto out = m.dir() / "out";

@@ -61,7 +61,7 @@ inline constexpr unsigned WINDOWS_PORTS = 9;      // LPT1..LPT9
 // A connection to an LPR printer is confirmed by the helper's probe of the
 // LPD. A helper that the provider has only just started gets this long to
 // take up its work; the probe itself is given its own time besides.
-inline constexpr int HELPER_ARRIVAL_MS = 5000;
+inline constexpr int HELPER_ARRIVAL_MS = 10000;
 inline constexpr int PROBE_WAIT_MS = 30000;
 // Mapping space a long-name mapping takes: its length and 12 bytes.
 constexpr uint32_t mapping_cost(size_t long_name_length) { return static_cast<uint32_t>(long_name_length) + 12; }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "driver_core.h"
+#include "test_probe_helper.h"
 
 #include <atomic>
 #include <chrono>
@@ -96,11 +97,7 @@ private:
         sk::HELPER_REQUEST block{};
         block.request.set(sk::HELPER_FIRST_CALL);
         for (;;) {
-            DriverRequest r;
-            r.transport = Transport::windows;
-            r.code = sk::API32_HELPER;
-            r.present[0] = true;
-            r.buffers[0].assign(reinterpret_cast<uint8_t*>(&block), reinterpret_cast<uint8_t*>(&block) + sizeof block);
+            DriverRequest r = helper_wait_request(block);
             if (core_.handle(r, id_) != 0) break;
             std::memcpy(&block, r.buffers[0].data(), sizeof block);
             GivenJob j;

@@ -104,16 +104,22 @@ RegistryConfig parse_registry_config(const ValueReader& read, std::vector<std::s
     auto refuse = [&](const char* name) {
         if (ignored) ignored->emplace_back(name);
     };
-    for (const FlagValue& f : kFlagValues) {
-        auto text = read(f.name);
-        if (!text) continue;
+    // A boolean: "1" or "0" by the number rule; nullopt when missing or bad.
+    auto boolean = [&](const char* name) -> std::optional<bool> {
+        auto text = read(name);
+        if (!text) return std::nullopt;
         long v = 0;
         if (!parse_reg_number(*text, v) || (v != 0 && v != 1)) {
-            refuse(f.name);
-            continue;
+            refuse(name);
+            return std::nullopt;
         }
+        return v == 1;
+    };
+    for (const FlagValue& f : kFlagValues) {
+        const auto on = boolean(f.name);
+        if (!on) continue;
         c.flags_given |= f.bit;
-        if (v == 1) c.flags_value |= f.bit;
+        if (*on) c.flags_value |= f.bit;
     }
     if (auto text = read("map-character")) {
         if (text->empty()) refuse("map-character");
@@ -134,16 +140,8 @@ RegistryConfig parse_registry_config(const ValueReader& read, std::vector<std::s
         if (parse_pmask(*text, mask)) c.pmask = mask;
         else refuse("pmask");
     }
-    for (const PrintFlagValue& f : kPrintFlagValues) {
-        auto text = read(f.name);
-        if (!text) continue;
-        long v = 0;
-        if (!parse_reg_number(*text, v) || (v != 0 && v != 1)) {
-            refuse(f.name);
-            continue;
-        }
-        c.print_flags = v == 1 ? (c.print_flags | f.bit) : (c.print_flags & ~f.bit);
-    }
+    for (const PrintFlagValue& f : kPrintFlagValues)
+        if (const auto on = boolean(f.name)) c.print_flags = *on ? (c.print_flags | f.bit) : (c.print_flags & ~f.bit);
     if (auto text = read("number-of-copies")) {
         long v = 0;
         if (parse_reg_number(*text, v) && v >= 1 && v <= 32767) c.copies = static_cast<uint16_t>(v);

@@ -20,6 +20,17 @@
 
 namespace driver {
 
+// Request 32 with the helper's block, as the helper sends it.
+inline DriverRequest helper_wait_request(const sk::HELPER_REQUEST& block) {
+    DriverRequest r;
+    r.transport = Transport::windows;
+    r.code = sk::API32_HELPER;
+    r.present[0] = true;
+    const auto* b = reinterpret_cast<const uint8_t*>(&block);
+    r.buffers[0].assign(b, b + sizeof block);
+    return r;
+}
+
 class ProbeHelper {
 public:
     static constexpr uint32_t kStopCode = 4000000000u;
@@ -44,11 +55,7 @@ private:
         sk::HELPER_REQUEST block{};
         block.request.set(sk::HELPER_FIRST_CALL);
         for (;;) {
-            DriverRequest r;
-            r.transport = Transport::windows;
-            r.code = sk::API32_HELPER;
-            r.present[0] = true;
-            r.buffers[0].assign(reinterpret_cast<uint8_t*>(&block), reinterpret_cast<uint8_t*>(&block) + sizeof block);
+            DriverRequest r = helper_wait_request(block);
             uint16_t status = 0;
             if (!link.call(r, status) || status != 0) break;
             std::memcpy(&block, r.buffers[0].data(), sizeof block);

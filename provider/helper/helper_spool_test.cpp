@@ -28,7 +28,9 @@ TEST(SpoolName, TheTenthAndEleventhCharactersGiveTheIndex) {
     for (const Case& c : cases) {
         unsigned index = 999;
         EXPECT_EQ(spool_index(c.name, index), c.ok) << c.name;
-        if (c.ok) EXPECT_EQ(index, c.index) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(index, c.index) << c.name;
+        }
     }
     unsigned index = 0;
     EXPECT_TRUE(spool_index(std::string(79, 'a'), index));

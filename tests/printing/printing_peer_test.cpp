@@ -54,6 +54,13 @@ bool eventually(F done) {
     return done();
 }
 
+hostile::Options timed(int ms, std::vector<std::string> env = {}) {
+    hostile::Options o;
+    o.env = std::move(env);
+    o.timeout_ms = ms;
+    return o;
+}
+
 std::vector<std::string> spool_files() {
     std::vector<std::string> names;
     std::error_code ec;
@@ -91,7 +98,7 @@ protected:
     hostile::Run pcnet(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
         std::vector<std::string> argv{bin("pcnet")};
         argv.insert(argv.end(), args.begin(), args.end());
-        return hostile::run(argv, {.env = env, .timeout_ms = 90000});
+        return hostile::run(argv, timed(90000, env));
     }
     void connect_lpt1(const std::vector<std::string>& env = {}) {
         const hostile::Run r = pcnet({"use", "LPT1:", "\\\\127.0.0.1\\q1", "/user:alice"}, env);
@@ -100,7 +107,7 @@ protected:
     // C:\NAME with the bytes, printed to LPT1.
     hostile::Run print(const std::string& name, const std::string& bytes) {
         std::ofstream(machine::drive_root('c') / name, std::ios::binary) << bytes;
-        return hostile::run({bin("print"), "/D:LPT1", "C:\\" + name}, {.timeout_ms = 30000});
+        return hostile::run({bin("print"), "/D:LPT1", "C:\\" + name}, timed(30000));
     }
     std::vector<testservers::LprngJob> held(size_t n) {
         std::vector<testservers::LprngJob> jobs;
@@ -170,8 +177,8 @@ TEST_F(Printing, AFilePrintedToLpt1ArrivesByteForByteWithTheEntrysControlLines) 
         EXPECT_EQ(f["J"].rfind("C:/WINDOWS/spool/sk", 0), 0u) << f["J"];  // the spool file names the job
         // Without a "C" line LPRng files the job under its own class, "A".
         EXPECT_EQ(f["C"], c.banner && *c.cls ? c.cls : "A") << f["C"];
-        if (c.banner) EXPECT_EQ(f["L"], "alice");
-        else EXPECT_EQ(f.count("L"), 0u);
+        EXPECT_EQ(f.count("L"), c.banner ? 1u : 0u);
+        EXPECT_EQ(f["L"], c.banner ? "alice" : "");
         ASSERT_EQ(job->data_files.size(), 1u);
         EXPECT_EQ(job->data_files[0].at("format"), c.format);
         EXPECT_EQ(job->data_files[0].at("copies"), c.copies);
@@ -188,8 +195,8 @@ TEST_F(Printing, TwoFilesPrintedAtOnceFromTwoProgramsBothArriveWithTheirOwnNumbe
     const std::string a = binary_data(300000, 1), b = binary_data(300001, 2);
     std::ofstream(machine::drive_root('c') / "a.bin", std::ios::binary) << a;
     std::ofstream(machine::drive_root('c') / "b.bin", std::ios::binary) << b;
-    hostile::Child first({bin("print"), "/D:LPT1", "C:\\a.bin"}, {.timeout_ms = 30000});
-    hostile::Child second({bin("print"), "/D:LPT1", "C:\\b.bin"}, {.timeout_ms = 30000});
+    hostile::Child first({bin("print"), "/D:LPT1", "C:\\a.bin"}, timed(30000));
+    hostile::Child second({bin("print"), "/D:LPT1", "C:\\b.bin"}, timed(30000));
     EXPECT_EQ(first.wait().status, 0);
     EXPECT_EQ(second.wait().status, 0);
     auto jobs = held(2);
@@ -213,7 +220,7 @@ TEST_F(Printing, ASpoolNameThatLeavesTheSpoolFolderIsRefusedAndTheFileKept) {
     const fs::path victim = machine::windows_dir() / "abcdefak.txt";
     std::ofstream(victim) << "not a spool file\n";
     const hostile::Run job =
-        hostile::run({bin("pcdrv"), "queue", "--wait", "20000", "job", "4", "..\\abcdefak.txt"}, {.timeout_ms = 30000});
+        hostile::run({bin("pcdrv"), "queue", "--wait", "20000", "job", "4", "..\\abcdefak.txt"}, timed(30000));
     EXPECT_EQ(job.status, 0) << job.err;
     EXPECT_NE(job.out.find("done 00000000"), std::string::npos) << job.out;  // the job failed
     EXPECT_EQ(read_file(victim), "not a spool file\n");
@@ -222,7 +229,7 @@ TEST_F(Printing, ASpoolNameThatLeavesTheSpoolFolderIsRefusedAndTheFileKept) {
 
 // LPRng refuses jobs for a disabled queue.
 int lpc(const std::string& what) {
-    return hostile::run({"/usr/sbin/lpc", what, "q1"}, {.timeout_ms = 20000}).status;
+    return hostile::run({"/usr/sbin/lpc", what, "q1"}, timed(20000)).status;
 }
 
 TEST_F(Printing, AnLpdThatRefusesTheQueueAsksRetryOrCancel) {
@@ -263,13 +270,13 @@ protected:
 };
 
 TEST_F(HelperStart, NoDriverASecondHelperAndADriverThatGoes) {
-    hostile::Run none = hostile::run({bin("skhelper")}, {.timeout_ms = 30000});
+    hostile::Run none = hostile::run({bin("skhelper")}, timed(30000));
     EXPECT_EQ(none.status, 2);
     EXPECT_EQ(none.out, "Skerryvane has not been loaded\n");
 
     driver::TestDriver drv;
     ASSERT_TRUE(drv.loaded());
-    hostile::Child first({bin("skhelper")}, {.timeout_ms = 60000});
+    hostile::Child first({bin("skhelper")}, timed(60000));
     ASSERT_TRUE(eventually([] {
         sk::SK_INFO info{};
         const bool serving = sk::sk_driver_open() == 0 && sk::sk_get_sk_info(info) == 0 &&
@@ -277,7 +284,7 @@ TEST_F(HelperStart, NoDriverASecondHelperAndADriverThatGoes) {
         sk::sk_driver_close();
         return serving;
     }));
-    hostile::Run second = hostile::run({bin("skhelper")}, {.timeout_ms = 30000});
+    hostile::Run second = hostile::run({bin("skhelper")}, timed(30000));
     EXPECT_EQ(second.status, 3);
     EXPECT_EQ(second.out, "Skerryvane Helper Process is already running\n");
 
@@ -296,9 +303,8 @@ TEST_F(HelperStart, OnWindows31ItSaysSoInABoxAndEnds) {
     ASSERT_TRUE(machine::set_setting("windows.version", "3.10"));
     const fs::path journal = m.dir() / "boxes.journal";
     std::ofstream(m.dir() / "boxes.script") << "OK\n";
-    hostile::Run r = hostile::run({bin("skhelper")}, {.env = {"SK_MSGBOX_SCRIPT=" + (m.dir() / "boxes.script").string(),
-                                                              "SK_MSGBOX_JOURNAL=" + journal.string()},
-                                                      .timeout_ms = 30000});
+    hostile::Run r = hostile::run({bin("skhelper")}, timed(30000, {"SK_MSGBOX_SCRIPT=" + (m.dir() / "boxes.script").string(),
+                                                               "SK_MSGBOX_JOURNAL=" + journal.string()}));
     EXPECT_EQ(r.status, 1);
     const std::string boxes = read_file(journal);
     EXPECT_NE(boxes.find("Skerryvane 95 cannot run on Windows 3.1."), std::string::npos) << boxes;

@@ -68,13 +68,18 @@ Win16Lock& win16_lock() {
 struct ThreadTask {
     std::shared_ptr<Task> task;
     ~ThreadTask() {
-        if (!task || task->info.win16) return;
-        auto& t = tasks();
-        std::lock_guard lock(t.mutex);
-        task->ended = true;
-        for (auto& s : t.slots)
-            if (s == task) s.reset();
-        t.cv.notify_all();
+        if (task && !task->info.win16) {
+            auto& t = tasks();
+            std::lock_guard lock(t.mutex);
+            task->ended = true;
+            for (auto& s : t.slots)
+                if (s == task) s.reset();
+            t.cv.notify_all();
+        }
+        // The main thread's thread-locals go before the exit handlers run,
+        // and a DLL's process detach at exit asks on this thread for its
+        // task (WinSock's clean-up does): it finds none, not a freed one.
+        task.reset();
     }
 };
 thread_local ThreadTask t_task;

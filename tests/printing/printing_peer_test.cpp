@@ -79,7 +79,7 @@ class Printing : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!testservers::enter_own_network()) GTEST_SKIP() << "needs root and a network namespace of its own";
-        ASSERT_TRUE(lpd.start({"q1"})) << lpd.error();
+        ASSERT_TRUE(lpd.start({"q1", "q2", "q3"})) << lpd.error();
         reg_sz("Network\\Logon", "PrimaryProvider", "");
         reg_sz("System\\CurrentControlSet\\Services\\VxD\\MSTCP", "Domain", "");
         reg_sz("System\\CurrentControlSet\\control\\TimeZoneInformation", "Bias", "0");
@@ -100,8 +100,8 @@ protected:
         argv.insert(argv.end(), args.begin(), args.end());
         return hostile::run(argv, timed(90000, env));
     }
-    void connect_lpt1(const std::vector<std::string>& env = {}) {
-        const hostile::Run r = pcnet({"use", "LPT1:", "\\\\127.0.0.1\\q1", "/user:alice"}, env);
+    void connect_lpt1(const std::vector<std::string>& env = {}, const std::string& queue = "q1") {
+        const hostile::Run r = pcnet({"use", "LPT1:", "\\\\127.0.0.1\\" + queue, "/user:alice"}, env);
         ASSERT_EQ(r.status, 0) << r.out << r.err;
     }
     // C:\NAME with the bytes, printed to LPT1.
@@ -109,9 +109,9 @@ protected:
         std::ofstream(machine::drive_root('c') / name, std::ios::binary) << bytes;
         return hostile::run({bin("print"), "/D:LPT1", "C:\\" + name}, timed(30000));
     }
-    std::vector<testservers::LprngJob> held(size_t n) {
+    std::vector<testservers::LprngJob> held(size_t n, const std::string& queue = "q1") {
         std::vector<testservers::LprngJob> jobs;
-        eventually([&] { return (jobs = lpd.held_jobs("q1")).size() >= n; });
+        eventually([&] { return (jobs = lpd.held_jobs(queue)).size() >= n; });
         return jobs;
     }
 
@@ -148,9 +148,13 @@ TEST_F(Printing, AFilePrintedToLpt1ArrivesByteForByteWithTheEntrysControlLines) 
          {{"print-format", "0"}, {"send-control-file-first", "1"}, {"number-of-copies", "3"}}, "Z", "f", "0x3", true},
         {"no banner page: neither class nor banner user", {{"print-banner-page", "0"}}, "Z", "v", "0x1", false},
     };
-    size_t printed = 0;
+    // Each case has a helper process of its own, whose job numbers come from
+    // the clock: two of them in one second give the same number, so each
+    // case prints to a queue of its own.
+    int printed = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::string queue = "q" + std::to_string(++printed);
         // The setup pages' defaults, then the case's own.
         reg_sz(kConfig, "print-format", "1");
         reg_sz(kConfig, "print-banner-page", "1");
@@ -158,22 +162,19 @@ TEST_F(Printing, AFilePrintedToLpt1ArrivesByteForByteWithTheEntrysControlLines) 
         reg_sz(kConfig, "number-of-copies", "1");
         for (const auto& [name, value] : c.settings) reg_sz(kConfig, name, value);
         load_driver();
-        connect_lpt1();
+        connect_lpt1({}, queue);
         if (*c.cls) set_class(c.cls);
-        const std::string data = binary_data(100000 + printed, static_cast<int>(printed));
+        const std::string data = binary_data(100000 + printed, printed);
         const hostile::Run r = print("report.bin", data);
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_EQ(r.out, "C:\\report.bin is currently being printed\n");
-        auto jobs = held(++printed);
-        ASSERT_EQ(jobs.size(), printed);
-        // The newest job: the one whose data is this case's.
-        const testservers::LprngJob* job = nullptr;
-        for (const auto& j : jobs)
-            if (j.data == data) job = &j;
-        ASSERT_NE(job, nullptr) << "no job holds the bytes printed";
+        auto jobs = held(1, queue);
+        ASSERT_EQ(jobs.size(), 1u);
+        const testservers::LprngJob* job = &jobs[0];
+        EXPECT_TRUE(job->data == data) << "the job's bytes are not the file's";
         auto f = job->fields;
         EXPECT_EQ(f["P"], "alice");
-        EXPECT_EQ(f["Q"], "q1");
+        EXPECT_EQ(f["Q"], queue);
         EXPECT_EQ(f["J"].rfind("C:/WINDOWS/spool/sk", 0), 0u) << f["J"];  // the spool file names the job
         // Without a "C" line LPRng files the job under its own class, "A".
         EXPECT_EQ(f["C"], c.banner && *c.cls ? c.cls : "A") << f["C"];
@@ -309,6 +310,31 @@ TEST_F(HelperStart, OnWindows31ItSaysSoInABoxAndEnds) {
     const std::string boxes = read_file(journal);
     EXPECT_NE(boxes.find("Skerryvane 95 cannot run on Windows 3.1."), std::string::npos) << boxes;
     EXPECT_NE(boxes.find("Skerryvane Helper Process"), std::string::npos) << boxes;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HelperStart, NoSkInfoEndsWith6AndNoSocketLibraryWith255) {
+    const fs::path script = m.dir() / "boxes.script", journal = m.dir() / "boxes.journal";
+    const std::vector<std::string> env{"SK_MSGBOX_SCRIPT=" + script.string(), "SK_MSGBOX_JOURNAL=" + journal.string()};
+    {
+        // A driver of another version: its SK_INFO is no record to read.
+        driver::TestDriver other({"signature=22024"});
+        ASSERT_TRUE(other.loaded());
+        std::ofstream(script) << "OK\n";
+        const hostile::Run r = hostile::run({bin("skhelper")}, timed(30000, env));
+        EXPECT_EQ(r.status, 6) << r.err;
+        EXPECT_EQ(r.out, "Could not get Skerryvane information\n");
+        EXPECT_NE(read_file(journal).find("Skerryvane version mismatch"), std::string::npos) << read_file(journal);
+    }
+    driver::TestDriver drv({"signature=22023"});  // the seed stays in machine.ini: this version again
+    ASSERT_TRUE(drv.loaded());
+    ASSERT_TRUE(machine::set_setting("winsock.startup_error", "10091"));
+    const hostile::Run r = hostile::run({bin("skhelper")}, timed(30000));
+    EXPECT_EQ(r.status, 255);  // -1
+    EXPECT_EQ(r.out, "WSAStartup() failed, last error = 10091\n");
 }
 
 }  // namespace

@@ -217,6 +217,10 @@ TEST_F(Printing, TwoFilesPrintedAtOnceFromTwoProgramsBothArriveWithTheirOwnNumbe
 // file left alone.
 TEST_F(Printing, ASpoolNameThatLeavesTheSpoolFolderIsRefusedAndTheFileKept) {
     load_driver();
+    // Not yet connected: the PC has no printer port of its own.
+    const hostile::Run early = print("early.txt", "x");
+    EXPECT_EQ(early.status, 1);
+    EXPECT_EQ(early.err, "Unable to initialize device LPT1 (error 2)\n");
     connect_lpt1();  // mount-table entry 10: the index letters 'a', 'k'
     const fs::path victim = machine::windows_dir() / "abcdefak.txt";
     std::ofstream(victim) << "not a spool file\n";
@@ -289,6 +293,16 @@ TEST_F(HelperStart, NoDriverASecondHelperAndADriverThatGoes) {
     EXPECT_EQ(second.status, 3);
     EXPECT_EQ(second.out, "Skerryvane Helper Process is already running\n");
 
+    // Host names: a dotted address as it is, a name by its first address,
+    // 0 for a name that is none.
+    struct Lookup {
+        const char* host;
+        const char* result;
+    } lookups[] = {{"10.1.2.3", "done 0a010203"}, {"localhost", "done 7f000001"}, {"no-such-host.invalid", "done 00000000"}};
+    for (const Lookup& l : lookups) {
+        const hostile::Run got = hostile::run({bin("pcdrv"), "queue", "--wait", "20000", "resolve", l.host}, timed(30000));
+        EXPECT_NE(got.out.find(l.result), std::string::npos) << l.host << ": " << got.out << got.err;
+    }
     // A job the helper does not know comes back as it went.
     const hostile::Run job = hostile::run({bin("pcdrv"), "queue", "--wait", "20000", "job", "7", "abc"});
     EXPECT_EQ(job.status, 0) << job.err;

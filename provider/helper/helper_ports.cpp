@@ -52,7 +52,9 @@ RetryAnswer HelperPorts::ask_retry() {
     if (LoadStringA(GetModuleHandleA(nullptr), kRetryText, text.get(), kTextBufferSize) <= 0)
         return RetryAnswer::no_text;
     const int answer = MessageBoxA(0, text.get(), kCaption, MB_RETRYCANCEL | MB_ICONWARNING | MB_SETFOREGROUND);
-    return answer == IDRETRY ? RetryAnswer::retry : RetryAnswer::cancel;
+    if (answer == IDRETRY) return RetryAnswer::retry;
+    if (answer == IDCANCEL) return RetryAnswer::cancel;
+    return RetryAnswer::no_text;  // the box could not be shown: nobody chose
 }
 
 bool HelperPorts::delete_file(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }

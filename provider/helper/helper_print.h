@@ -23,7 +23,8 @@ public:
     // Request 5 by index only; 0 or the driver's status.
     virtual uint32_t mount_entry(unsigned index, sk::MNT_ENTRY& entry) = 0;
     virtual uint16_t lpr_print(sk::jobarg& job, sk::commonarg& common) = 0;
-    // Text 1014 in the Retry/Cancel box; no_text when the text cannot be had.
+    // Text 1014 in the Retry/Cancel box; no_text when the text cannot be
+    // had or the box cannot be shown.
     virtual RetryAnswer ask_retry() = 0;
     virtual bool delete_file(const std::string& path) = 0;
     // A console text.

@@ -252,6 +252,16 @@ TEST_F(Printing, AnLpdThatRefusesTheQueueAsksRetryOrCancel) {
     EXPECT_NE(read_file(journal).find("Skerryvane Helper Process"), std::string::npos) << read_file(journal);
     EXPECT_TRUE(lpd.held_jobs("q1").empty());
 
+    // A box nobody could answer (the script has no answer left): the job
+    // stays in the spool folder, since nobody chose to give it up.
+    std::ofstream(script, std::ios::trunc).close();
+    std::ofstream(journal, std::ios::trunc).close();
+    ASSERT_EQ(print("unanswered.txt", "kept for later\n").status, 0);
+    EXPECT_TRUE(eventually([&] { return read_file(journal).find("Retry sending the print job") != std::string::npos; }));
+    ASSERT_TRUE(eventually([] { return !spool_files().empty(); }));
+    const auto kept = spool_files();
+    ASSERT_EQ(kept.size(), 1u);
+
     // Retry once the queue takes jobs again: the whole job is sent again. The
     // box stays up a while, time for the queue to be enabled; later answers
     // cover a slow machine.
@@ -260,12 +270,13 @@ TEST_F(Printing, AnLpdThatRefusesTheQueueAsksRetryOrCancel) {
     const std::string data = binary_data(5000, 9);
     ASSERT_EQ(print("kept.bin", data).status, 0);
     ASSERT_TRUE(eventually([&] { return read_file(journal).find("Retry sending the print job") != std::string::npos; }));
-    EXPECT_EQ(spool_files().size(), 1u);  // kept while the user is asked
+    EXPECT_EQ(spool_files().size(), 2u);  // kept while the user is asked
     ASSERT_EQ(lpc("enable"), 0);
     auto jobs = held(1);
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].data, data);
-    EXPECT_TRUE(eventually([] { return spool_files().empty(); }));
+    // Printed, its spool file goes; the unanswered one is still there.
+    EXPECT_TRUE(eventually([&] { return spool_files() == kept; })) << spool_files().size();
 }
 
 // The helper's start checks, each with its exit status and console text.

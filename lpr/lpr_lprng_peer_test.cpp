@@ -119,11 +119,7 @@ TEST_F(Lprng, TheQueueIsListedAsLpqShowsItAndARemovedJobIsGone) {
     auto jobs = held(lpd, 2);
     ASSERT_EQ(jobs.size(), 2u);
 
-    sk::commonarg common{};
-    common.user = "alice";
-    common.local_host = "localhost";
-    common.reply_timeout = 5000;
-    common.lpr_timeout = 10;
+    sk::commonarg common = common_for(5000, "localhost");
     char* listing = nullptr;
     sk::queuearg q{"127.0.0.1", "q1", &listing};
     ASSERT_EQ(lpr::get_queue(q, common), 0) << last_error();

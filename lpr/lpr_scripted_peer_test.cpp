@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -313,16 +314,37 @@ TEST_F(Scripted, AFileThatShrinksEndsTheJobAndOneThatGrowsIsCutAtItsSize) {
 
 TEST_F(Scripted, LineEndsInAFieldAreRefusedBeforeAnythingIsSent) {
     start(LpdScript{});
-    Call c(pc.file("a.txt", "x"));
-    c.printer = "lp\n\2other";
-    EXPECT_EQ(c.print(), 67);
-    Call u(pc.file("a.txt", "x"));
-    u.user = "alice\nLmallory";
-    EXPECT_EQ(u.print(), 67);
-    Call f(pc.file("a.txt", "x"));
-    f.path = "C:\\a.txt\r";
-    EXPECT_EQ(f.print(), 67);
+    const std::string file = pc.file("a.txt", "x");
+    std::string name, cls;
+    const struct {
+        const char* what;
+        std::function<void(Call&)> spoil;
+    } fields[] = {
+        {"printer", [](Call& c) { c.printer = "lp\n\2other"; }},
+        {"user", [](Call& c) { c.user = "alice\nLmallory"; }},
+        {"path", [](Call& c) { c.path = "C:\\a.txt\r"; }},
+        {"local host", [](Call& c) { c.local = "pc1\nUdfA000evil"; }},
+        {"host", [](Call& c) { c.host = "127.0.0.1\n"; }},
+        {"job name", [&](Call& c) { name = "report\rPmallory"; c.job.job_name = name.c_str(); }},
+        {"class", [&](Call& c) { cls = "A\nLmallory"; c.job.job_class = cls.c_str(); c.job.no_banner = 0; }},
+        {"format", [](Call& c) { c.job.format = '\n'; }},
+        {"NUL format", [](Call& c) { c.job.format = '\0'; }},
+    };
+    for (const auto& f : fields) {
+        Call c(file);
+        f.spoil(c);
+        EXPECT_EQ(c.print(), 67) << f.what;
+    }
+    sk::commonarg common = common_for(3000);
+    char* listing = nullptr;
+    sk::queuearg q{"127.0.0.1", "lp\n\5lp root 1", &listing};
+    EXPECT_EQ(lpr::get_queue(q, common), 67);
+    EXPECT_EQ(listing, nullptr);
+    sk::deletearg d{"127.0.0.1", "lp", 456};
+    common.user = "alice\r\n\5lp root 1";
+    EXPECT_EQ(lpr::delete_job(d, common), 67);
     EXPECT_EQ(lpd.connections(), 0);
+    expect_no_socket_left();
 }
 
 TEST_F(Scripted, CancelFromAnotherThreadEndsALongSendWithinASecond) {
@@ -383,11 +405,7 @@ TEST_F(Scripted, QueueListingTurnsLinesIntoTexts) {
     LpdScript s;
     s.listing = "a\nb\n";
     start(s);
-    sk::commonarg common{};
-    common.user = "alice";
-    common.local_host = "pc1";
-    common.reply_timeout = 3000;
-    common.lpr_timeout = 10;
+    sk::commonarg common = common_for(3000);
     char* listing = nullptr;
     sk::queuearg q{"127.0.0.1", "lp", &listing};
     ASSERT_EQ(lpr::get_queue(q, common), 0) << last_error();
@@ -403,10 +421,7 @@ TEST_F(Scripted, AHugeListingIsCutAt8190) {
     LpdScript s;
     for (int i = 0; i < 2000; ++i) s.listing += "job " + std::to_string(i) + " of a very long queue listing\n";
     start(s);
-    sk::commonarg common{};
-    common.user = "alice";
-    common.reply_timeout = 3000;
-    common.lpr_timeout = 10;
+    sk::commonarg common = common_for(3000);
     char* listing = nullptr;
     sk::queuearg q{"127.0.0.1", "lp", &listing};
     ASSERT_EQ(lpr::get_queue(q, common), 0) << last_error();
@@ -421,10 +436,7 @@ TEST_F(Scripted, DeleteSendsTheRemoveCommand) {
     LpdScript s;
     s.remove_answer = "dfA456pc1 dequeued\n";
     start(s);
-    sk::commonarg common{};
-    common.user = "alice";
-    common.reply_timeout = 3000;
-    common.lpr_timeout = 10;
+    sk::commonarg common = common_for(3000);
     sk::deletearg d{"127.0.0.1", "lp", 456};
     EXPECT_EQ(lpr::delete_job(d, common), 0) << last_error();
     ASSERT_TRUE(lpd.wait_for_finished(1, 5000));

@@ -80,6 +80,17 @@ struct Call {
     }
 };
 
+// The common record of a queue listing or a removal: alice on `local_host`,
+// nothing shown, no trace.
+inline sk::commonarg common_for(int reply_ms, const char* local_host = "pc1") {
+    sk::commonarg c{};
+    c.user = "alice";
+    c.local_host = local_host;
+    c.reply_timeout = reply_ms;
+    c.lpr_timeout = 10;
+    return c;
+}
+
 inline std::string last_error() {
     char buffer[300];
     lpr::get_last_error_text(buffer, sizeof buffer);

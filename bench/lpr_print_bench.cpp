@@ -15,6 +15,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -47,16 +48,21 @@ double self_cpu() {
     return cpu_of(r);
 }
 
-// Waits (bounded) until the queue has printed and dropped every job.
-void wait_for_empty(const testservers::LprngDaemon& lpd) {
+// Waits (bounded) until the queue has printed and dropped every job, and
+// the disk has written it, so that each timed job starts on a quiet disk.
+bool wait_for_empty(const testservers::LprngDaemon& lpd) {
     for (int i = 0; i < 600; ++i) {
         bool any = false;
         std::error_code ec;
         for (const auto& e : std::filesystem::directory_iterator(lpd.spool("q1"), ec))
             any = any || e.path().filename().string().rfind("df", 0) == 0;
-        if (!any) return;
+        if (!any) {
+            ::sync();
+            return true;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    return false;
 }
 
 bool run_lpr(const std::string& file, Sample& out) {
@@ -102,6 +108,7 @@ int main(int argc, char** argv) {
             out.write(block.data(), static_cast<std::streamsize>(block.size()));
         }
     }
+    ::sync();
     HMODULE library = LoadLibraryA("SKPPLPR.DLL");
     auto print = reinterpret_cast<decltype(&LPR_Print)>(GetProcAddress(library, "LPR_Print"));
     if (library < HINSTANCE_ERROR || !print) {
@@ -124,7 +131,10 @@ int main(int argc, char** argv) {
         }
         ours_rate.push_back(static_cast<double>(mb) / seconds);
         ours_cpu.push_back(cpu);
-        wait_for_empty(lpd);
+        if (!wait_for_empty(lpd)) {
+            std::fprintf(stderr, "lpr_print_bench: the queue kept our job\n");
+            return 1;
+        }
         Sample s{};
         if (!run_lpr(host_file.string(), s)) {
             std::fprintf(stderr, "lpr_print_bench: lpr failed\n");
@@ -132,7 +142,10 @@ int main(int argc, char** argv) {
         }
         lpr_rate.push_back(static_cast<double>(mb) / s.seconds);
         lpr_cpu.push_back(s.cpu);
-        wait_for_empty(lpd);
+        if (!wait_for_empty(lpd)) {
+            std::fprintf(stderr, "lpr_print_bench: the queue kept lpr's job\n");
+            return 1;
+        }
     }
     FreeLibrary(library);
     const double ours = median(ours_rate), theirs = median(lpr_rate);

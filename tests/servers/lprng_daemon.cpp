@@ -75,7 +75,9 @@ bool LprngDaemon::start(const std::vector<std::string>& queues, bool hold) {
         fs::create_directories(spool(q));
         fs::permissions(dir_ / "spool", fs::perms::all);
         fs::permissions(spool(q), fs::perms::all);
-        printcap << q << ":\\\n  :sd=" << spool(q).string() << ":\\\n  :lp=/dev/null:" << (hold ? "ah:" : "") << "mx=0:mc=100:\n";
+        // A queue that prints keeps no done job, so that its spool empties.
+        printcap << q << ":\\\n  :sd=" << spool(q).string() << ":\\\n  :lp=/dev/null:" << (hold ? "ah:" : "done_jobs=0:")
+                 << "mx=0:mc=100:\n";
     }
     printcap.close();
     std::ofstream(dir_ / "lpd.conf") << "printcap_path=" << (dir_ / "printcap").string() << "\n"

@@ -39,7 +39,8 @@ public:
     LprngDaemon& operator=(const LprngDaemon&) = delete;
 
     // The caller should be in a network of its own (enter_own_network).
-    // Without `hold` the queues print every job at once to /dev/null.
+    // Without `hold` the queues print every job at once to /dev/null and
+    // drop it.
     [[nodiscard]] bool start(const std::vector<std::string>& queues, bool hold = true);
     void stop();
     const std::string& error() const { return error_; }

@@ -117,6 +117,9 @@ struct Refusal {
     std::string text;
 };
 
+// Named in the test's name by what it shows, not by its bytes.
+void PrintTo(const Refusal& r, std::ostream* out) { *out << r.what; }
+
 LpdScript with(void (*change)(LpdScript&)) {
     LpdScript s;
     change(s);

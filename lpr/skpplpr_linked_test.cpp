@@ -1,6 +1,6 @@
 // SKPPLPR.DLL as the helper process uses it: linked at load time, its
-// exports called directly with the argument records from records/, and
-// loaded once by name at start so that its attach binds its texts.
+// exports called directly with the argument records from records/, its
+// attach run at start as the loader runs it, so that it binds its texts.
 #include "lpr_args.h"
 #include "modules.h"
 #include "temp_machine.h"
@@ -13,7 +13,7 @@ namespace {
 
 TEST(SkpplprLinked, TheLinkedEntriesAreTheDllsAndSpeakItsTexts) {
     machine::TempMachine pc;
-    HMODULE m = LoadLibraryA("SKPPLPR.DLL");
+    HMODULE m = win::attach_linked_dll("SKPPLPR.DLL");
     ASSERT_GE(m, HINSTANCE_ERROR);
     EXPECT_EQ(GetProcAddress(m, "LPR_Print"), reinterpret_cast<FARPROC>(&LPR_Print));
     EXPECT_EQ(GetProcAddress(m, MAKEINTRESOURCEA(501)), reinterpret_cast<FARPROC>(&LPR_Print));
@@ -26,7 +26,6 @@ TEST(SkpplprLinked, TheLinkedEntriesAreTheDllsAndSpeakItsTexts) {
     EXPECT_EQ(length, std::strlen(text));
     // The DLL's own table, though the program has none.
     EXPECT_STREQ(text, "Can't resolve host name no-such-host.invalid");
-    EXPECT_TRUE(FreeLibrary(m));
 }
 
 }  // namespace

@@ -67,9 +67,9 @@ inline constexpr std::uint16_t LPR_NO_FILE = 1200;        // ERROR_BAD_DEVICE: f
 // The exports of skpplpr.so ("SKPPLPR.DLL"), with their ordinals. A caller
 // that links the library at load time declares them from here; one that
 // loads it by name looks them up under these names. A program linked with
-// it also loads it once by name at start (LoadLibraryA("SKPPLPR.DLL")), as
-// the PC's loader would: that runs the library's attach, which binds its
-// string table (the error texts) and WinSock.
+// it has its attach run at start (win::attach_linked_dll("SKPPLPR.DLL"), as
+// the PC's loader does): that binds the library's string table (the error
+// texts) and WinSock.
 extern "C" {
 std::uint16_t LPR_Init(int unused);                                        // 500: 1
 std::uint16_t LPR_Print(sk::jobarg* job, sk::commonarg* common);            // 501

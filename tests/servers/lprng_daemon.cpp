@@ -126,20 +126,49 @@ void LprngDaemon::stop() {
     }
 }
 
+namespace {
+
+// LPRng writes a job's hold file when the control file is in, and again as
+// the data comes: a job is whole once its hold file names its queue and
+// each data file has the size the file records.
+bool whole(const LprngJob& job, const std::filesystem::path& spool) {
+    if (!job.fields.count("Q") || job.data_files.empty()) return false;
+    for (const auto& d : job.data_files) {
+        const auto name = d.find("dftransfername");
+        const auto size = d.find("size");
+        if (name == d.end() || size == d.end()) return false;
+        std::error_code ec;
+        const auto on_disk = std::filesystem::file_size(spool / name->second, ec);
+        if (ec || std::to_string(on_disk) != size->second) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::vector<LprngJob> LprngDaemon::held_jobs(const std::string& queue) const {
     std::vector<LprngJob> jobs;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(spool(queue), ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("hfA", 0) != 0) continue;
-        LprngJob job;
-        job.fields = fields_of(read_file(entry.path()), '\n');
-        std::stringstream files(job.fields["hfdatafiles"]);
-        std::string one;
-        while (std::getline(files, one, '\001'))
-            if (!one.empty()) job.data_files.push_back(fields_of(one, '\002'));
-        if (!job.data_files.empty()) job.data = read_file(spool(queue) / job.data_files[0]["dftransfername"]);
-        jobs.push_back(job);
+    // A job still arriving is awaited a moment (bounded), so that a caller
+    // never reads it half written; after that it is given as it is.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        jobs.clear();
+        bool all_whole = true;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(spool(queue), ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("hfA", 0) != 0) continue;
+            LprngJob job;
+            job.fields = fields_of(read_file(entry.path()), '\n');
+            std::stringstream files(job.fields["hfdatafiles"]);
+            std::string one;
+            while (std::getline(files, one, '\001'))
+                if (!one.empty()) job.data_files.push_back(fields_of(one, '\002'));
+            if (!job.data_files.empty()) job.data = read_file(spool(queue) / job.data_files[0]["dftransfername"]);
+            all_whole = all_whole && whole(job, spool(queue));
+            jobs.push_back(job);
+        }
+        if (all_whole) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return jobs;
 }

@@ -45,6 +45,7 @@ public:
     void stop();
     const std::string& error() const { return error_; }
 
+    // The queue's jobs; one still arriving is awaited up to two seconds.
     std::vector<LprngJob> held_jobs(const std::string& queue) const;
     // LPRng's own lpq for the queue, as a person would run it (with -s:
     // the short queue state).

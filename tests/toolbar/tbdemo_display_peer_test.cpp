@@ -6,9 +6,8 @@
 #include "gdi.h"
 #include "temp_machine.h"
 #include "winsys.h"
+#include "x11_screen.h"
 #include "xvfb.h"
-
-#include "../display/x11_screen.h"
 
 #include <gtest/gtest.h>
 

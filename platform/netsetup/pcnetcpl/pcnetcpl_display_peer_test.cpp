@@ -4,6 +4,7 @@
 #include "child_process.h"
 #include "registry.h"
 #include "temp_machine.h"
+#include "x11_screen.h"
 #include "xvfb.h"
 
 #include <gtest/gtest.h>
@@ -49,18 +50,28 @@ TEST(PcNetCplDisplay, APersonClicksOkOnTheSheetAndTheSettingsAreSaved) {
     ASSERT_TRUE(wait_until([&] { return !(id = xdotool({"search", "--name", "^Skerryvane 95 Properties$"})).empty(); }));
     // OK sits left of Cancel and Apply along the bottom: 211 pixels left of
     // the sheet's right edge, 22 above its bottom, as its picture shows.
-    int width = 0, height = 0;
+    // The window is named before it is mapped and painted; a click then
+    // would fall on the desktop, so wait until the screen shows the button
+    // (its default frame's black top edge 11 pixels above that point, its
+    // grey face below) as a person waits to see it before clicking.
+    int x = 0, y = 0, width = 0, height = 0;
     ASSERT_TRUE(wait_until([&] {
         std::istringstream g(xdotool({"getwindowgeometry", "--shell", id}));
         for (std::string l; std::getline(g, l);) {
+            if (l.rfind("X=", 0) == 0) x = std::stoi(l.substr(2));
+            if (l.rfind("Y=", 0) == 0) y = std::stoi(l.substr(2));
             if (l.rfind("WIDTH=", 0) == 0) width = std::stoi(l.substr(6));
             if (l.rfind("HEIGHT=", 0) == 0) height = std::stoi(l.substr(7));
         }
         return width > 300 && height > 300;
     }));
-    EXPECT_EQ(xdotool({"mousemove", "--window", id, std::to_string(width - 211), std::to_string(height - 22), "click",
-                       "1"}),
-              "");
+    xtest::Screen screen(server.display());
+    ASSERT_TRUE(screen.ok());
+    const int ok_x = width - 211, ok_y = height - 22;
+    ASSERT_TRUE(wait_until([&] {
+        return screen.pixel(x + ok_x, y + ok_y - 11) == 0 && screen.pixel(x + ok_x, y + ok_y - 6) == 0xC0C0C0u;
+    })) << std::hex << screen.pixel(x + ok_x, y + ok_y - 11) << " " << screen.pixel(x + ok_x, y + ok_y - 6);
+    EXPECT_EQ(xdotool({"mousemove", "--window", id, std::to_string(ok_x), std::to_string(ok_y), "click", "1"}), "");
     std::string line;
     ASSERT_TRUE(panel.read_line(line, 20000));
     EXPECT_EQ(line, "pcnetcpl: settings saved");

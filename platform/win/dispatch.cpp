@@ -30,7 +30,8 @@ LRESULT call_proc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     } else {
         r = proc(hwnd, msg, wp, lp);
     }
-    if (q) --q->busy;
+    // The message taken has reached its procedure and run.
+    if (q && --q->busy == 0) q->holding = false;
     return r;
 }
 

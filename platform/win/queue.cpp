@@ -108,7 +108,7 @@ bool idle_locked(const Queue& q, std::uint64_t now) {
     if (queue_has_work(q, now)) return false;
     // A waiting thread that was woken is about to run: not idle yet.
     if (q.waiting > 0) return !q.woken;
-    return q.busy == 0;
+    return q.busy == 0 && !q.holding;
 }
 
 }  // namespace
@@ -145,6 +145,7 @@ void serve_sent(Lock& lock, Queue& q) {
 }
 
 void idle_wait(Lock& lock, Queue& q, std::uint64_t until_ms) {
+    q.holding = false;
     // A wake that came while the thread ran, after its caller last looked
     // at what it waits for (a modal loop's end, a script's end), is taken
     // now instead of lost: the caller looks again before it waits.
@@ -174,6 +175,7 @@ void idle_wait(Lock& lock, Queue& q, std::uint64_t until_ms) {
 
 bool peek(Lock& lock, Queue& q, MSG& out, HWND filter, UINT first, UINT last, UINT flags) {
     const bool remove = flags & PM_REMOVE;
+    q.holding = false;
     while (true) {
         serve_sent(lock, q);
         for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
@@ -183,6 +185,7 @@ bool peek(Lock& lock, Queue& q, MSG& out, HWND filter, UINT first, UINT last, UI
                 q.posted.erase(it);
                 q.msg_time = out.time;
                 q.msg_pos = out.pt;
+                q.holding = true;
             }
             return true;
         }
@@ -231,6 +234,7 @@ bool peek(Lock& lock, Queue& q, MSG& out, HWND filter, UINT first, UINT last, UI
                 q.input.erase(it);
                 q.msg_time = out.time;
                 q.msg_pos = out.pt;
+                q.holding = true;
             }
             return true;
         }
@@ -244,6 +248,7 @@ bool peek(Lock& lock, Queue& q, MSG& out, HWND filter, UINT first, UINT last, UI
         if (in_range(WM_TIMER, first, last) && take_timer(q, filter, out, remove, clock_now())) {
             out.time = static_cast<DWORD>(clock_now());
             out.pt = state().cursor;
+            q.holding = remove;
             return true;
         }
         return false;

@@ -172,6 +172,46 @@ TEST_F(QueueTest, AWakeJustAfterTheLoopLookedEndsItsWait) {
     }
 }
 
+// A thread that has taken a message and not yet dispatched it is about to
+// run: whoever waits for every queue to be idle (the UI driver between the
+// steps of a script) must wait for it, or it judges a window's state before
+// the message has done its work.
+TEST_F(QueueTest, AMessageTakenAndNotYetDispatchedIsNotIdle) {
+    register_logging_class();
+    std::atomic<HWND> w{0};
+    std::atomic<int> step{0};
+    std::thread t([&] {
+        w = make("w");
+        pump();
+        step = 1;
+        MSG m;
+        while (GetMessageA(&m, 0, 0, 0)) {
+            if (m.message != WM_USER) {
+                DispatchMessageA(&m);
+                continue;
+            }
+            step = 2;
+            while (step != 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // held here
+            DispatchMessageA(&m);
+            break;
+        }
+        DestroyWindow(w);
+    });
+    auto wait_step = [&](int n) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (step < n && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return step >= n;
+    };
+    ASSERT_TRUE(wait_step(1));
+    PostMessageA(w, WM_USER, 0, 0);
+    ASSERT_TRUE(wait_step(2));
+    EXPECT_FALSE(win::wait_all_idle(200)) << "the taken message has not run yet";
+    step = 3;
+    EXPECT_TRUE(win::wait_all_idle(10000));
+    t.join();
+    EXPECT_NE(log().text().find("w:USER\n"), std::string::npos) << log().text();
+}
+
 TEST_F(QueueTest, PostToAFullQueueIsRefused) {
     register_logging_class();
     HWND w = make("w");

@@ -56,6 +56,10 @@ struct Queue {
     bool woken = false;  // told to look again and not yet looking: the next wait returns at once
     std::uint64_t wakes = 0;  // how often it was told to look again
     std::atomic<int> busy{0};  // > 0 while its thread runs a window procedure
+    // Its thread took a message and has not yet handed it to a window
+    // procedure: it is about to run, so not idle, though neither waiting
+    // nor busy (a loaded machine can hold it there for a while).
+    std::atomic<bool> holding{false};
     std::vector<std::shared_ptr<SentMessage>> serving;
     BYTE keys[256] = {};  // key state as of the messages taken
     DWORD msg_time = 0;

@@ -170,8 +170,8 @@ int mount_default_drives() {
 }
 
 int mount_from_text(const char* text) {
-    MountSpec parsed;
-    if (parse_mount_spec(text, parsed) != 0) return -1;
+    MountTarget parsed;
+    if (parse_mount_target(text, parsed) != 0) return -1;
     return mount_with_auth(parsed.drive, parsed.host, parsed.path, parsed.name[0] ? parsed.name : nullptr);
 }
 

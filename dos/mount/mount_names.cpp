@@ -39,12 +39,12 @@ char pick_free_drive(char from) {
     return 0;
 }
 
-int parse_mount_spec(const char* text, MountSpec& out) {
-    out = MountSpec{};
+int parse_mount_target(const char* text, MountTarget& out) {
+    out = MountTarget{};
     const std::string s = text ? text : "";
     size_t blank = s.find(' ');
     std::string drive = s.substr(0, blank);
-    if (drive.size() > static_cast<size_t>(kSpecDriveMax)) {
+    if (drive.size() > static_cast<size_t>(kTargetDriveMax)) {
         msg_print(20015);
         return -1;
     }
@@ -64,7 +64,7 @@ int parse_mount_spec(const char* text, MountSpec& out) {
         if (end != std::string::npos) {
             size_t stop = s.find(' ', end + 1);
             path = s.substr(end + 1, stop == std::string::npos ? std::string::npos : stop - end - 1);
-            if (path.size() > static_cast<size_t>(kSpecPathMax)) {
+            if (path.size() > static_cast<size_t>(kTargetPathMax)) {
                 msg_print(20017);
                 return -1;
             }

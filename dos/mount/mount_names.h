@@ -3,9 +3,9 @@
 #pragma once
 
 inline constexpr int kMountNameMax = 11;
-inline constexpr int kSpecDriveMax = 4;
+inline constexpr int kTargetDriveMax = 4;
 inline constexpr int kHostMax = 64;
-inline constexpr int kSpecPathMax = 80;
+inline constexpr int kTargetPathMax = 80;
 
 // Cuts a name longer than 11 characters in place (warning 200, 201); a ':',
 // '/', '\', blank or control character gives 796, the character, 797 and -1,
@@ -16,12 +16,12 @@ int check_mount_name(char* name);
 // or 0 when there is none.
 char pick_free_drive(char from);
 
-struct MountSpec {
-    char drive[kSpecDriveMax + 1] = {};
+struct MountTarget {
+    char drive[kTargetDriveMax + 1] = {};
     char host[kHostMax + 1] = {};
-    char path[kSpecPathMax + 1] = {};
+    char path[kTargetPathMax + 1] = {};
     char name[kMountNameMax + 1] = {};  // empty: no name given
 };
 // "x: \\host\path [name]": 0 with the parts, or -1 after 20015, 20016,
 // 20017 or 223 and 156. A name longer than 11 characters is cut (20018).
-int parse_mount_spec(const char* text, MountSpec& out);
+int parse_mount_target(const char* text, MountTarget& out);

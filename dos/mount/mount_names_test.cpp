@@ -48,7 +48,7 @@ TEST_F(Names, MountNameChecks) {
     }
 }
 
-struct SpecCase {
+struct TargetCase {
     const char* text;
     int rc;
     std::vector<int> messages;
@@ -58,12 +58,12 @@ struct SpecCase {
     const char* name;
 };
 
-TEST_F(Names, MountSpecForms) {
+TEST_F(Names, MountTargetForms) {
     const std::string host65(65, 'h');
     const std::string path81(81, 'p');
     const std::string long_host = "e: \\\\" + host65 + "\\x";
     const std::string long_path = "e: \\\\h\\" + path81;
-    const SpecCase cases[] = {
+    const TargetCase cases[] = {
         {"e: \\\\h\\export", 0, {}, "E:", "h", "export", ""},
         {"e: \\\\srv\\a/b [docs]", 0, {}, "E:", "srv", "a/b", "docs"},
         {"e: \\\\srv\\a [abcdefghijklm]", 0, {20018}, "E:", "srv", "a", "abcdefghijk"},
@@ -73,9 +73,9 @@ TEST_F(Names, MountSpecForms) {
         {"e: \\\\h", -1, {223, 156}, "", "", "", ""},
         {"e:", -1, {223, 156}, "", "", "", ""},
     };
-    for (const SpecCase& c : cases) {
-        MountSpec s;
-        EXPECT_EQ(parse_mount_spec(c.text, s), c.rc) << c.text;
+    for (const TargetCase& c : cases) {
+        MountTarget s;
+        EXPECT_EQ(parse_mount_target(c.text, s), c.rc) << c.text;
         EXPECT_EQ(printed(), c.messages) << c.text;
         if (c.rc == 0) {
             EXPECT_STREQ(s.drive, c.drive);

@@ -37,9 +37,9 @@ int visible_count(HWND hwnd, ListBox& lb);
 // Scrolls so that the item shows.
 void show_item(HWND hwnd, ListBox& lb, int index);
 void update_scroll(HWND hwnd, ListBox& lb);
-// LB_DIR: adds what the DOS stand-in lists for the spec; the last index
+// LB_DIR: adds what the DOS stand-in lists for the pattern; the last index
 // added, LB_ERR when the path is bad.
-LRESULT add_directory(HWND hwnd, UINT attributes, const char* spec);
+LRESULT add_directory(HWND hwnd, UINT attributes, const char* wanted);
 // DOS wildcards without regard to case ("*.*" takes every name).
 bool dos_matches(const std::string& name, const std::string& pattern);
 // A combo box makes its list with itself as the creation parameter; the

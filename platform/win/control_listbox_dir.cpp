@@ -1,5 +1,5 @@
 // LB_DIR (and CB_DIR): the files, directories and drives of the DOS
-// stand-in that a file specification names, as DOS lists them: names in
+// stand-in that a file pattern names, as DOS lists them: names in
 // capitals, directories as "[NAME]" (with "[..]" below the root), drives
 // as "[-c-]". Read-write files come unless DDL_EXCLUSIVE leaves them out;
 // read-only, hidden (a leading dot on the host) and system files,
@@ -71,11 +71,11 @@ struct Entry {
 
 }  // namespace
 
-LRESULT add_directory(HWND hwnd, UINT attributes, const char* spec_in) {
-    std::string spec = spec_in && *spec_in ? spec_in : "*.*";
-    size_t cut = spec.find_last_of("\\/:");
-    std::string dir = cut == std::string::npos ? "" : spec.substr(0, cut + 1);
-    std::string pattern = cut == std::string::npos ? spec : spec.substr(cut + 1);
+LRESULT add_directory(HWND hwnd, UINT attributes, const char* wanted_in) {
+    std::string wanted = wanted_in && *wanted_in ? wanted_in : "*.*";
+    size_t cut = wanted.find_last_of("\\/:");
+    std::string dir = cut == std::string::npos ? "" : wanted.substr(0, cut + 1);
+    std::string pattern = cut == std::string::npos ? wanted : wanted.substr(cut + 1);
     if (pattern.empty()) pattern = "*.*";
     std::string dos_dir = dir.empty() ? "." : (dir.back() == ':' ? dir + "." : dir);
     if (dos_dir.size() > 1 && (dos_dir.back() == '\\' || dos_dir.back() == '/') && dos_dir[dos_dir.size() - 2] != ':')

@@ -44,17 +44,17 @@ void window_surface_drop(HWND top) {
     surfaces().erase(top);
 }
 
-HDC window_dc_create(const WindowDcSpec& spec) {
+HDC window_dc_create(const WindowDcPlace& place) {
     Lock lock(mutex());
-    auto surface = window_surface_of(spec.top);
+    auto surface = window_surface_of(place.top);
     if (!surface) return 0;
     auto d = std::make_shared<Dc>();
     d->surface = surface;
-    d->origin = spec.origin;
-    d->bounds = RECT{0, 0, spec.size.cx, spec.size.cy};
+    d->origin = place.origin;
+    d->bounds = RECT{0, 0, place.size.cx, place.size.cy};
     d->has_vis = true;
-    d->vis = spec.visible;
-    d->hwnd = spec.hwnd;
+    d->vis = place.visible;
+    d->hwnd = place.hwnd;
     d->owned_by_window = true;
     return dc_enter(std::move(d));
 }

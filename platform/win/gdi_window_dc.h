@@ -24,7 +24,7 @@ std::shared_ptr<Surface> window_surface_of(HWND top);
 // When the top-level window goes.
 void window_surface_drop(HWND top);
 
-struct WindowDcSpec {
+struct WindowDcPlace {
     HWND hwnd = 0;        // the window drawing; its display list records the calls
     HWND top = 0;         // the top-level window whose surface is drawn on
     POINT origin{0, 0};   // device (0, 0) in the surface: the client's or the window's corner
@@ -34,7 +34,7 @@ struct WindowDcSpec {
 
 // A context on the surface (which must exist), with the stock objects
 // selected; 0 when the table is full or there is no surface.
-HDC window_dc_create(const WindowDcSpec& spec);
+HDC window_dc_create(const WindowDcPlace& place);
 // Gives a window context back (ReleaseDC, EndPaint): false when it is none.
 bool window_dc_release(HDC dc);
 // The window a context draws for (0 for memory and screen contexts).

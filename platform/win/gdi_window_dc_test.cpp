@@ -31,13 +31,13 @@ protected:
 };
 
 TEST_F(WindowDc, DrawsAtTheOriginInsideTheVisibleRegion) {
-    gdi::WindowDcSpec spec;
-    spec.hwnd = kChild;
-    spec.top = kTop;
-    spec.origin = POINT{14, 30};
-    spec.size = SIZE{30, 20};
-    spec.visible = gdi::Region(RECT{14, 30, 44, 50}).subtracted(gdi::Region(RECT{14, 30, 24, 40}));
-    HDC dc = gdi::window_dc_create(spec);
+    gdi::WindowDcPlace place;
+    place.hwnd = kChild;
+    place.top = kTop;
+    place.origin = POINT{14, 30};
+    place.size = SIZE{30, 20};
+    place.visible = gdi::Region(RECT{14, 30, 44, 50}).subtracted(gdi::Region(RECT{14, 30, 24, 40}));
+    HDC dc = gdi::window_dc_create(place);
     ASSERT_NE(dc, 0u);
     EXPECT_EQ(gdi::window_dc_window(dc), kChild);
     RECT all{-100, -100, 200, 200};
@@ -57,8 +57,8 @@ TEST_F(WindowDc, DrawsAtTheOriginInsideTheVisibleRegion) {
 }
 
 TEST_F(WindowDc, TheDisplayListRecordsDeviceGeometry) {
-    gdi::WindowDcSpec spec{kTop, kTop, POINT{4, 20}, SIZE{92, 56}, gdi::Region(RECT{4, 20, 96, 76})};
-    HDC dc = gdi::window_dc_create(spec);
+    gdi::WindowDcPlace place{kTop, kTop, POINT{4, 20}, SIZE{92, 56}, gdi::Region(RECT{4, 20, 96, 76})};
+    HDC dc = gdi::window_dc_create(place);
     ASSERT_NE(dc, 0u);
     SetWindowOrgEx(dc, 0, 10, nullptr);  // a view scrolled by 10
     RECT r{1, 12, 30, 22};
@@ -96,8 +96,8 @@ TEST_F(WindowDc, ResizingKeepsTheOverlap) {
     EXPECT_EQ(gdi::window_surface_of(kTop), bigger);
     EXPECT_EQ(gdi::window_surface(kTop, 0, 10), nullptr);
     gdi::window_surface_drop(kTop);
-    gdi::WindowDcSpec spec{kTop, kTop, POINT{0, 0}, SIZE{1, 1}, gdi::Region()};
-    EXPECT_EQ(gdi::window_dc_create(spec), 0u);
+    gdi::WindowDcPlace place{kTop, kTop, POINT{0, 0}, SIZE{1, 1}, gdi::Region()};
+    EXPECT_EQ(gdi::window_dc_create(place), 0u);
 }
 
 }  // namespace

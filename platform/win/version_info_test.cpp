@@ -77,9 +77,9 @@ TEST_F(VersionInfo, FindFileLooksInTheAppThenTheWindowsDirectory) {
 }
 
 TEST(VersionResource, MalformedBytesAreRefused) {
-    win::VersionSpec spec;
-    spec.strings = {{"A", "b"}};
-    auto bytes = win::build_version_resource(spec);
+    win::VersionFields fields;
+    fields.strings = {{"A", "b"}};
+    auto bytes = win::build_version_resource(fields);
     const std::uint8_t* v = nullptr;
     size_t n = 0;
     ASSERT_TRUE(win::query_version_value(bytes.data(), bytes.size(), "\\StringFileInfo\\040904E4\\a", v, n));

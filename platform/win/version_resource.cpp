@@ -73,32 +73,32 @@ bool read_block(const std::uint8_t* data, size_t limit, size_t at, Block& b) {
 
 }  // namespace
 
-std::vector<std::uint8_t> build_version_resource(const VersionSpec& spec) {
+std::vector<std::uint8_t> build_version_resource(const VersionFields& fields) {
     FixedFileInfo fixed{};
     fixed.dwSignature = kFixedFileInfoSignature;
     fixed.dwStrucVersion = 0x00010000;
-    fixed.dwFileVersionMS = static_cast<std::uint32_t>(spec.file_version[0]) << 16 | spec.file_version[1];
-    fixed.dwFileVersionLS = static_cast<std::uint32_t>(spec.file_version[2]) << 16 | spec.file_version[3];
-    fixed.dwProductVersionMS = static_cast<std::uint32_t>(spec.product_version[0]) << 16 | spec.product_version[1];
-    fixed.dwProductVersionLS = static_cast<std::uint32_t>(spec.product_version[2]) << 16 | spec.product_version[3];
+    fixed.dwFileVersionMS = static_cast<std::uint32_t>(fields.file_version[0]) << 16 | fields.file_version[1];
+    fixed.dwFileVersionLS = static_cast<std::uint32_t>(fields.file_version[2]) << 16 | fields.file_version[3];
+    fixed.dwProductVersionMS = static_cast<std::uint32_t>(fields.product_version[0]) << 16 | fields.product_version[1];
+    fixed.dwProductVersionLS = static_cast<std::uint32_t>(fields.product_version[2]) << 16 | fields.product_version[3];
     fixed.dwFileFlagsMask = 0x3F;
-    fixed.dwFileFlags = spec.file_flags;
-    fixed.dwFileOS = spec.file_os;
-    fixed.dwFileType = spec.file_type;
+    fixed.dwFileFlags = fields.file_flags;
+    fixed.dwFileOS = fields.file_os;
+    fixed.dwFileType = fields.file_type;
     char table[9];
     static const char* hex = "0123456789ABCDEF";
-    std::uint32_t id = static_cast<std::uint32_t>(spec.language) << 16 | spec.code_page;
+    std::uint32_t id = static_cast<std::uint32_t>(fields.language) << 16 | fields.code_page;
     for (int i = 0; i < 8; ++i) table[i] = hex[(id >> (28 - 4 * i)) & 0xF];
     table[8] = 0;
-    std::uint8_t translation[4] = {static_cast<std::uint8_t>(spec.language & 0xFF),
-                                   static_cast<std::uint8_t>(spec.language >> 8),
-                                   static_cast<std::uint8_t>(spec.code_page & 0xFF),
-                                   static_cast<std::uint8_t>(spec.code_page >> 8)};
+    std::uint8_t translation[4] = {static_cast<std::uint8_t>(fields.language & 0xFF),
+                                   static_cast<std::uint8_t>(fields.language >> 8),
+                                   static_cast<std::uint8_t>(fields.code_page & 0xFF),
+                                   static_cast<std::uint8_t>(fields.code_page >> 8)};
     std::vector<std::uint8_t> out;
     block(out, "VS_VERSION_INFO", &fixed, sizeof fixed, [&] {
         block(out, "StringFileInfo", nullptr, 0, [&] {
             block(out, table, nullptr, 0, [&] {
-                for (const auto& [name, text] : spec.strings)
+                for (const auto& [name, text] : fields.strings)
                     block(out, name, text.c_str(), text.size() + 1, none);
             });
         });

@@ -39,7 +39,7 @@ struct FixedFileInfo {
 };
 static_assert(sizeof(FixedFileInfo) == 52);
 
-struct VersionSpec {
+struct VersionFields {
     std::uint16_t file_version[4] = {};
     std::uint16_t product_version[4] = {};
     std::uint32_t file_flags = 0;
@@ -50,7 +50,7 @@ struct VersionSpec {
     std::vector<std::pair<std::string, std::string>> strings;  // name, text
 };
 
-std::vector<std::uint8_t> build_version_resource(const VersionSpec& spec);
+std::vector<std::uint8_t> build_version_resource(const VersionFields& fields);
 
 // VerQueryValue's walk: the value of the block that `sub_block` names
 // (a backslash alone: the root; keys without regard to case), inside

@@ -32,16 +32,16 @@ HDC get_dc(const DcRequest& r) {
     if (!window_geometry(r.hwnd, &g) || !window_geometry(r.top, &tg)) return 0;
     int tw = tg.window.right - tg.window.left, th = tg.window.bottom - tg.window.top;
     if (!gdi::window_surface_of(r.top) && !gdi::window_surface(r.top, tw, th)) return 0;
-    gdi::WindowDcSpec spec;
-    spec.hwnd = r.hwnd;
-    spec.top = r.top;
-    spec.origin = POINT{r.origin.x - tg.window.left, r.origin.y - tg.window.top};
+    gdi::WindowDcPlace place;
+    place.hwnd = r.hwnd;
+    place.top = r.top;
+    place.origin = POINT{r.origin.x - tg.window.left, r.origin.y - tg.window.top};
     const RECT& area = r.whole_window ? g.window : g.client;
-    spec.size = SIZE{area.right - area.left, area.bottom - area.top};
+    place.size = SIZE{area.right - area.left, area.bottom - area.top};
     std::vector<RECT> rects;
-    for (const RECT& c : r.clip.rects()) rects.push_back(rect_offset(c, spec.origin.x, spec.origin.y));
-    spec.visible = gdi::Region(rects);
-    return gdi::window_dc_create(spec);
+    for (const RECT& c : r.clip.rects()) rects.push_back(rect_offset(c, place.origin.x, place.origin.y));
+    place.visible = gdi::Region(rects);
+    return gdi::window_dc_create(place);
 }
 
 // A person's display (display.h): top-level windows appear on it, their

@@ -92,7 +92,7 @@ bool read_numbers(const std::string& s, size_t pos, std::vector<unsigned long>& 
 }
 
 // A line of the version resource; false with `why` when it is malformed.
-bool version_line(const std::string& line, size_t b, win::VersionSpec& spec, std::string& why) {
+bool version_line(const std::string& line, size_t b, win::VersionFields& fields, std::string& why) {
     size_t e = line.find_first_of(" \t", b);
     std::string word = line.substr(b, e == std::string::npos ? std::string::npos : e - b);
     size_t rest = e == std::string::npos ? line.size() : e;
@@ -105,7 +105,7 @@ bool version_line(const std::string& line, size_t b, win::VersionSpec& spec, std
         }
         std::string text;
         if (!read_quoted(line, close + 1, text, why)) return false;
-        spec.strings.emplace_back(line.substr(q + 1, close - q - 1), text);
+        fields.strings.emplace_back(line.substr(q + 1, close - q - 1), text);
         return true;
     }
     std::vector<unsigned long> n;
@@ -119,14 +119,14 @@ bool version_line(const std::string& line, size_t b, win::VersionSpec& spec, std
         return true;
     };
     bool ok = true;
-    if (word == "FILEVERSION") ok = four(spec.file_version);
-    else if (word == "PRODUCTVERSION") ok = four(spec.product_version);
-    else if (word == "FILEFLAGS") spec.file_flags = static_cast<std::uint32_t>(n[0]);
-    else if (word == "FILEOS") spec.file_os = static_cast<std::uint32_t>(n[0]);
-    else if (word == "FILETYPE") spec.file_type = static_cast<std::uint32_t>(n[0]);
+    if (word == "FILEVERSION") ok = four(fields.file_version);
+    else if (word == "PRODUCTVERSION") ok = four(fields.product_version);
+    else if (word == "FILEFLAGS") fields.file_flags = static_cast<std::uint32_t>(n[0]);
+    else if (word == "FILEOS") fields.file_os = static_cast<std::uint32_t>(n[0]);
+    else if (word == "FILETYPE") fields.file_type = static_cast<std::uint32_t>(n[0]);
     else if (word == "TRANSLATION" && n.size() == 2) {
-        spec.language = static_cast<std::uint16_t>(n[0]);
-        spec.code_page = static_cast<std::uint16_t>(n[1]);
+        fields.language = static_cast<std::uint16_t>(n[0]);
+        fields.code_page = static_cast<std::uint16_t>(n[1]);
     } else ok = false;
     if (!ok) why = "malformed " + word + " line";
     return ok;

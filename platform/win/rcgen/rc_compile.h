@@ -57,7 +57,7 @@ struct FileResource {
 struct Resources {
     std::map<unsigned, std::string> strings;  // by string number
     bool has_version = false;                 // a version line was met
-    win::VersionSpec version;
+    win::VersionFields version;
     // By name as written ("ConfMenu") or "#number"; names are case-blind,
     // so two that differ only in case are one resource given twice.
     std::map<std::string, std::vector<MenuItem>> menus;

@@ -69,14 +69,6 @@ bool eventually(const std::function<bool()>& cond) {
     return false;
 }
 
-std::string xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "/usr/bin/xdotool");
-    std::string out;
-    if (testservers::run_program(args, out) != 0) return "failed: " + out;
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
 class DisplayX11 : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -110,7 +102,7 @@ TEST_F(DisplayX11, WindowShowsItsPictureAndTakesClicksAndKeys) {
     // The desktop finds it by its title.
     std::string found;
     ASSERT_TRUE(eventually([&] {
-        found = xdotool({"search", "--name", "^Skerry test window$"});
+        found = testservers::find_window("Skerry test window");
         return found == std::to_string(id);
     })) << found;
 
@@ -131,7 +123,7 @@ TEST_F(DisplayX11, WindowShowsItsPictureAndTakesClicksAndKeys) {
     EXPECT_TRUE(eventually([&] { return screen.pixel(50, 40) == 0x00FF00u; }));
 
     // A click at (30, 20) of the window reaches the sink there.
-    EXPECT_EQ(xdotool({"mousemove", "--window", std::to_string(id), "30", "20", "click", "1"}), "");
+    EXPECT_EQ(testservers::xdotool({"mousemove", "--window", std::to_string(id), "30", "20", "click", "1"}), "");
     Event e{};
     ASSERT_TRUE(wait_for([](const Event& v) { return v.kind == "button" && v.down; }, &e));
     EXPECT_EQ(e.top, kTop);
@@ -142,7 +134,7 @@ TEST_F(DisplayX11, WindowShowsItsPictureAndTakesClicksAndKeys) {
     EXPECT_EQ(e.x, 30);
     EXPECT_TRUE(wait_for([](const Event& v) { return v.kind == "move" && v.x == 30 && v.y == 20; }));
     // Keys typed while the pointer is over the window come to it.
-    EXPECT_EQ(xdotool({"key", "a", "Return", "shift+F5"}), "");
+    EXPECT_EQ(testservers::xdotool({"key", "a", "Return", "shift+F5"}), "");
     EXPECT_TRUE(wait_for([](const Event& v) { return v.kind == "key" && v.code == 'A' && v.down; }));
     EXPECT_TRUE(wait_for([](const Event& v) { return v.kind == "key" && v.code == 'A' && !v.down; }));
     EXPECT_TRUE(wait_for([](const Event& v) { return v.kind == "key" && v.code == 0x0D && v.down; }));
@@ -154,7 +146,7 @@ TEST_F(DisplayX11, WindowShowsItsPictureAndTakesClicksAndKeys) {
     EXPECT_TRUE(eventually([&] { return !screen.viewable(id); }));
     display::window_destroy(kTop);
     EXPECT_EQ(display::x_window_of(kTop), 0u);
-    EXPECT_TRUE(eventually([&] { return xdotool({"search", "--name", "^Skerry test window$"}) != std::to_string(id); }));
+    EXPECT_TRUE(eventually([&] { return testservers::find_window("Skerry test window") != std::to_string(id); }));
     gdi::window_surface_drop(kTop);
 }
 

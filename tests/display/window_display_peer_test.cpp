@@ -34,14 +34,6 @@ LRESULT CALLBACK seen_proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(h, m, wp, lp);
 }
 
-std::string xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "/usr/bin/xdotool");
-    std::string out;
-    if (testservers::run_program(args, out) != 0) return "failed: " + out;
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
 // Pumps this thread's messages until `done` or ten seconds.
 template <class F>
 bool pump_until(F done) {
@@ -77,7 +69,7 @@ TEST(WindowDisplay, AShownWindowTakesClicksAndKeysFromTheScreen) {
     SetFocus(w);
     ASSERT_TRUE(pump_until([&] { return display::x_window_of(w) != 0; }));
     std::string id = std::to_string(display::x_window_of(w));
-    ASSERT_TRUE(pump_until([&] { return xdotool({"search", "--name", "^Skerry window on screen$"}) == id; }));
+    ASSERT_TRUE(pump_until([&] { return testservers::find_window("Skerry window on screen") == id; }));
     // A screenshot of the display shows the window's picture where it lies.
     xtest::Screen screen(server.display());
     ASSERT_TRUE(screen.ok());
@@ -105,11 +97,11 @@ TEST(WindowDisplay, AShownWindowTakesClicksAndKeysFromTheScreen) {
     ClientToScreen(w, &c);
     EXPECT_TRUE(pump_until([&] { return screen.pixel(c.x, c.y) == 0xFF0000u; }));
     // The client area starts 4 + 19 pixels in (sizing frame and caption).
-    EXPECT_EQ(xdotool({"mousemove", "--window", id, "34", "43", "click", "1"}), "");
+    EXPECT_EQ(testservers::xdotool({"mousemove", "--window", id, "34", "43", "click", "1"}), "");
     ASSERT_TRUE(pump_until([&] { return g_seen.size() >= 2; }));
     EXPECT_EQ(g_seen[0], "down 30,20");
     EXPECT_EQ(g_seen[1], "up 30,20");
-    EXPECT_EQ(xdotool({"key", "--window", id, "a"}), "");
+    EXPECT_EQ(testservers::xdotool({"key", "--window", id, "a"}), "");
     ASSERT_TRUE(pump_until([&] { return g_seen.size() >= 4; }));
     EXPECT_EQ(g_seen[2], "key 65");
     EXPECT_EQ(g_seen[3], "char a");

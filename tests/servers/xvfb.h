@@ -6,6 +6,7 @@
 #include "child_process.h"
 
 #include <string>
+#include <vector>
 
 namespace testservers {
 
@@ -31,5 +32,20 @@ class Xvfb {
 
 // Whether Xvfb and xdotool are installed (tests say so when they are not).
 bool xvfb_installed();
+
+// Runs xdotool with `args` on the display of $DISPLAY: its output without
+// the line end, or "failed: " and the output when it fails, so that an
+// action a test expects to print nothing shows why it did not work.
+std::string xdotool(const std::vector<std::string>& args);
+
+// The X window named exactly `title`, or "" while there is none.
+std::string find_window(const std::string& title);
+
+// Where an X window is on the screen, as xdotool reports it (all 0 when it
+// cannot say).
+struct WindowGeometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+WindowGeometry window_geometry(const std::string& id);
 
 }  // namespace testservers

@@ -18,14 +18,6 @@
 
 namespace {
 
-std::string xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "/usr/bin/xdotool");
-    std::string out;
-    if (testservers::run_program(args, out) != 0) return "";
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
 template <class F>
 bool wait_until(F done) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -59,7 +51,7 @@ TEST(TbDemoDisplay, APersonClicksACheckButtonOnTheScreen) {
     ::unsetenv("PC_DISPLAY");
     ASSERT_TRUE(started) << why;
     std::string id;
-    ASSERT_TRUE(wait_until([&] { return !(id = xdotool({"search", "--name", "^Tool bar demo$"})).empty(); }));
+    ASSERT_TRUE(wait_until([&] { return !(id = testservers::find_window("Tool bar demo")).empty(); }));
     xtest::Screen screen(server.display());
     ASSERT_TRUE(screen.ok());
 
@@ -68,14 +60,8 @@ TEST(TbDemoDisplay, APersonClicksACheckButtonOnTheScreen) {
     // eighth button, its cell from x = 139.
     RECT in = win::nonclient_insets(WS_OVERLAPPEDWINDOW, 0, true);
     int bar_x = in.left + GetSystemMetrics(SM_CXBORDER), bar_y = in.top + GetSystemMetrics(SM_CYBORDER);
-    std::string geometry = xdotool({"getwindowgeometry", "--shell", id});
-    int wx = 0, wy = 0;
-    std::istringstream g(geometry);
-    for (std::string line; std::getline(g, line);) {
-        if (line.rfind("X=", 0) == 0) wx = std::stoi(line.substr(2));
-        if (line.rfind("Y=", 0) == 0) wy = std::stoi(line.substr(2));
-    }
-    int cell_x = wx + bar_x + 139, cell_y = wy + bar_y + 1;
+    const testservers::WindowGeometry at = testservers::window_geometry(id);
+    int cell_x = at.x + bar_x + 139, cell_y = at.y + bar_y + 1;
     // Before the click, once the picture is on the screen: a raised face,
     // the highlight just inside its frame.
     ASSERT_TRUE(wait_until([&] {
@@ -83,8 +69,8 @@ TEST(TbDemoDisplay, APersonClicksACheckButtonOnTheScreen) {
                screen.pixel(cell_x + 1, cell_y) == 0;
     })) << std::hex << screen.pixel(cell_x + 5, cell_y + 3) << " " << screen.pixel(cell_x + 1, cell_y + 1);
 
-    EXPECT_EQ(xdotool({"mousemove", "--window", id, std::to_string(bar_x + 150), std::to_string(bar_y + 12), "click",
-                       "1"}),
+    EXPECT_EQ(testservers::xdotool(
+                  {"mousemove", "--window", id, std::to_string(bar_x + 150), std::to_string(bar_y + 12), "click", "1"}),
               "");
     EXPECT_TRUE(wait_until([&] { return read_file(journal).find("\"Tool bar demo - Italic (checked)\"") != std::string::npos; }))
         << read_file(journal);

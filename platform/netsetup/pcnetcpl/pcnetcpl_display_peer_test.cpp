@@ -16,14 +16,6 @@
 
 namespace {
 
-std::string xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "/usr/bin/xdotool");
-    std::string out;
-    if (testservers::run_program(args, out) != 0) return "";
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
 template <class F>
 bool wait_until(F done) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -47,31 +39,28 @@ TEST(PcNetCplDisplay, APersonClicksOkOnTheSheetAndTheSettingsAreSaved) {
     ::unsetenv("PC_DISPLAY");
     ASSERT_TRUE(started) << why;
     std::string id;
-    ASSERT_TRUE(wait_until([&] { return !(id = xdotool({"search", "--name", "^Skerryvane 95 Properties$"})).empty(); }));
+    ASSERT_TRUE(wait_until([&] { return !(id = testservers::find_window("Skerryvane 95 Properties")).empty(); }));
     // OK sits left of Cancel and Apply along the bottom: 211 pixels left of
     // the sheet's right edge, 22 above its bottom, as its picture shows.
     // The window is named before it is mapped and painted; a click then
     // would fall on the desktop, so wait until the screen shows the button
     // (its default frame's black top edge 11 pixels above that point, its
     // grey face below) as a person waits to see it before clicking.
-    int x = 0, y = 0, width = 0, height = 0;
+    testservers::WindowGeometry at;
     ASSERT_TRUE(wait_until([&] {
-        std::istringstream g(xdotool({"getwindowgeometry", "--shell", id}));
-        for (std::string l; std::getline(g, l);) {
-            if (l.rfind("X=", 0) == 0) x = std::stoi(l.substr(2));
-            if (l.rfind("Y=", 0) == 0) y = std::stoi(l.substr(2));
-            if (l.rfind("WIDTH=", 0) == 0) width = std::stoi(l.substr(6));
-            if (l.rfind("HEIGHT=", 0) == 0) height = std::stoi(l.substr(7));
-        }
-        return width > 300 && height > 300;
+        at = testservers::window_geometry(id);
+        return at.width > 300 && at.height > 300;
     }));
     xtest::Screen screen(server.display());
     ASSERT_TRUE(screen.ok());
-    const int ok_x = width - 211, ok_y = height - 22;
-    ASSERT_TRUE(wait_until([&] {
-        return screen.pixel(x + ok_x, y + ok_y - 11) == 0 && screen.pixel(x + ok_x, y + ok_y - 6) == 0xC0C0C0u;
-    })) << std::hex << screen.pixel(x + ok_x, y + ok_y - 11) << " " << screen.pixel(x + ok_x, y + ok_y - 6);
-    EXPECT_EQ(xdotool({"mousemove", "--window", id, std::to_string(ok_x), std::to_string(ok_y), "click", "1"}), "");
+    const int ok_x = at.width - 211, ok_y = at.height - 22;  // in the window
+    const int edge_x = at.x + ok_x, edge_y = at.y + ok_y - 11;  // on the screen
+    ASSERT_TRUE(wait_until(
+        [&] { return screen.pixel(edge_x, edge_y) == 0 && screen.pixel(edge_x, edge_y + 5) == 0xC0C0C0u; }))
+        << std::hex << screen.pixel(edge_x, edge_y) << " " << screen.pixel(edge_x, edge_y + 5);
+    EXPECT_EQ(
+        testservers::xdotool({"mousemove", "--window", id, std::to_string(ok_x), std::to_string(ok_y), "click", "1"}),
+        "");
     std::string line;
     ASSERT_TRUE(panel.read_line(line, 20000));
     EXPECT_EQ(line, "pcnetcpl: settings saved");
